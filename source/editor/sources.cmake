@@ -1,0 +1,2 @@
+target_sources(Q9R PRIVATE
+    source/editor/Q9RAudioProcessorEditor.cpp)

@@ -1,0 +1,1 @@
+# The gain-reduction meter component.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// Loading a VST3 bundle through JUCE's VST3 hosting, the way a DAW does, and
+// addressing its parameters by name.
+namespace HostedPlugin
+{
+// The plug-in descriptions a host scan of the bundle lists. Empty on failure,
+// with the reason in `error`.
+juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error);
+
+// An instance of the bundle's first plug-in, or nullptr with the reason in `error`.
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
+
+// The parameter whose display name matches `name`, compared without case,
+// spaces or punctuation ("outputgain", "Output Gain", "ar-select" all work).
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
+
+// Sets a parameter from its value text ("4", "-20", "Manual", "On"), through
+// the plug-in's own text conversion. False with the reason in `error`.
+bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text, juce::String& error);
+
+// Sets parameters from "name=text" assignments.
+bool setParameters (juce::AudioPluginInstance& instance, const juce::StringArray& assignments, juce::String& error);
+
+// Runs `input` through the instance in blocks of `blockSize` frames after
+// preparing it, and returns the output (as many channels as the input).
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
+                                 double sampleRate, int blockSize);
+
+// Runs the message loop for a while: JUCE's VST3 hosting delivers some calls
+// through the message thread.
+void pumpMessages (int milliseconds);
+
+// Installs an X error handler that logs instead of ending the process and
+// enables Xlib threading; needed before any window opens outside a
+// JUCEApplication.
+void prepareX11();
+} // namespace HostedPlugin
