@@ -15,7 +15,7 @@ public:
     void resetState() noexcept;
 
     // Inputs are taken by value, so callers may write the outputs back into the
-    // samples they read.
+    // samples they read. A sample that is not finite is run as silence.
     inline void processSampleStereo (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
 
     // Value of a table on a uniform grid over [0, 1) with `size` entries.
