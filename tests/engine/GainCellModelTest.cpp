@@ -1,0 +1,478 @@
+#include "engine/GainCellModel.h"
+#include "ModelSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <vector>
+
+namespace
+{
+struct Frame
+{
+    float left, right;
+};
+
+struct Step
+{
+    float outLeft, outRight, cellGain;
+};
+
+// Uniform white noise in [-peak, peak] from a fixed seed.
+class Noise
+{
+public:
+    explicit Noise (std::uint32_t seed) : state (seed) {}
+
+    float next (float peak)
+    {
+        state = state * 1664525u + 1013904223u;
+        return peak * (static_cast<float> (state >> 8) * 0x1p-23f - 1.0f);
+    }
+
+private:
+    std::uint32_t state;
+};
+
+std::vector<Frame> noiseFrames (int count, float peakLeft, float peakRight, std::uint32_t seed = 1)
+{
+    Noise noise (seed);
+    std::vector<Frame> frames (static_cast<std::size_t> (count));
+    for (auto& f : frames)
+        f = { noise.next (peakLeft), noise.next (peakRight) };
+    return frames;
+}
+
+std::vector<Frame> constantFrames (int count, float left, float right)
+{
+    return std::vector<Frame> (static_cast<std::size_t> (count), Frame { left, right });
+}
+
+std::vector<Step> run (GainCellModel& model, const std::vector<Frame>& frames)
+{
+    std::vector<Step> steps;
+    steps.reserve (frames.size());
+    for (const auto& f : frames)
+    {
+        Step s {};
+        model.processSampleStereo (f.left, f.right, s.outLeft, s.outRight);
+        s.cellGain = model.cellGain;
+        steps.push_back (s);
+    }
+    return steps;
+}
+
+bool sameBits (const std::vector<Step>& a, const std::vector<Step>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (Step)) == 0;
+}
+
+float gainDb (float gain)
+{
+    return 20.0f * std::log10 (gain);
+}
+
+TEST (GainCellModel, SampleRateCoefficients)
+{
+    struct RateCase
+    {
+        double rate;
+        double expectedRate;
+    };
+    const RateCase cases[] = { { 44100.0, 44100.0 }, { 48000.0, 48000.0 }, { 192000.0, 192000.0 },
+                               { 1.0, 1.0 },         { 0.5, 1.0 },         { -48000.0, 1.0 },
+                               { std::numeric_limits<double>::quiet_NaN(), 1.0 } };
+
+    for (const auto& c : cases)
+    {
+        GainCellModel model;
+        model.fastCell = 0.25f;
+        model.attackStep = 0.125f;
+        model.setSampleRate (c.rate);
+
+        EXPECT_EQ (model.sampleRate, c.expectedRate) << c.rate;
+        const double fs = static_cast<double> (static_cast<float> (c.expectedRate));
+        const auto pole = [fs] (double seconds) { return std::exp (-1.0 / (seconds * fs)); };
+        EXPECT_NEAR (model.fastAttackCoeff, pole (0.0013242), 1e-6) << c.rate;
+        EXPECT_NEAR (model.fastReleaseCoeff, pole (0.001782562), 1e-6) << c.rate;
+        EXPECT_NEAR (model.slowAttackCoeff, pole (0.02801142), 1e-6) << c.rate;
+        EXPECT_NEAR (model.slowReleaseCoeff, pole (0.02626018), 1e-6) << c.rate;
+        EXPECT_NEAR (model.memoryDecayCoeff, pole (5.898), 1e-6) << c.rate;
+        EXPECT_NEAR (model.outputSmoothCoeff, 1.0 - std::exp (-6.283185307179586 * 20000.0 / fs), 1e-6) << c.rate;
+
+        EXPECT_EQ (model.fastCell, 0.25f);
+        EXPECT_EQ (model.attackStep, 0.125f);
+    }
+
+    // At 1 Hz every smoother but the memory forgets at once.
+    GainCellModel model;
+    model.setSampleRate (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ (model.fastAttackCoeff, 0.0f);
+    EXPECT_EQ (model.outputSmoothCoeff, 1.0f);
+}
+
+TEST (GainCellModel, ResetClearsStateOnly)
+{
+    ModelSettings settings;
+    settings.ratio = 10.0f;
+    auto model = preparedModel (48000.0, settings);
+    run (model, noiseFrames (2000, 1.0f, 1.0f));
+    ASSERT_LT (model.cellGain, 1.0f);
+
+    const GainCellModel before = model;
+    model.resetState();
+
+    EXPECT_EQ (model.fastCell, 0.0f);
+    EXPECT_EQ (model.slowCell, 0.0f);
+    EXPECT_EQ (model.timingMemory, 0.0f);
+    EXPECT_EQ (model.outputStateLeft, 0.0f);
+    EXPECT_EQ (model.outputStateRight, 0.0f);
+    EXPECT_EQ (model.cellGain, 1.0f);
+    EXPECT_EQ (model.fastAttackCoeff, before.fastAttackCoeff);
+    EXPECT_EQ (model.outputSmoothCoeff, before.outputSmoothCoeff);
+    EXPECT_EQ (model.feedbackMix, before.feedbackMix);
+    EXPECT_EQ (model.attackStep, before.attackStep);
+}
+
+TEST (GainCellModel, FirstSampleFromResetState)
+{
+    ModelSettings settings;
+    settings.ratio = 10.0f;
+    settings.outputGain = 6.0f;
+    auto model = preparedModel (48000.0, settings);
+
+    const float inLeft = 0.4f;
+    const float inRight = -0.7f;
+    float outLeft, outRight;
+    model.processSampleStereo (inLeft, inRight, outLeft, outRight);
+
+    const auto expected = [&] (float in)
+    { return model.outputSmoothCoeff * (model.ratioMakeupGain * in * model.outputGainLinear * 33.768673f); };
+    EXPECT_EQ (outLeft, expected (inLeft));
+    EXPECT_EQ (outRight, expected (inRight));
+    EXPECT_EQ (model.cellGain, 1.0f);
+}
+
+// One detector level for both channels: a signal in either channel alone
+// reduces both by the same gain as the same signal in both.
+TEST (GainCellModel, StereoLink)
+{
+    const auto noise = noiseFrames (9600, 0.8f, 0.0f);
+    std::vector<Frame> both, rightOnly;
+    for (const auto& f : noise)
+    {
+        both.push_back ({ f.left, f.left });
+        rightOnly.push_back ({ 0.0f, f.left });
+    }
+
+    for (const int mode : { 0, 1, 2 })
+    {
+        ModelSettings settings;
+        settings.arMode = mode;
+        settings.threshold = -30.0f;
+        auto leftModel = preparedModel (48000.0, settings);
+        auto bothModel = leftModel;
+        auto rightModel = leftModel;
+        const auto left = run (leftModel, noise);
+        const auto stereo = run (bothModel, both);
+        const auto right = run (rightModel, rightOnly);
+
+        ASSERT_LT (stereo.back().cellGain, 0.5f) << "the signal must compress";
+        for (std::size_t i = 0; i < noise.size(); ++i)
+        {
+            ASSERT_EQ (left[i].cellGain, stereo[i].cellGain) << "mode " << mode << ", sample " << i;
+            ASSERT_EQ (right[i].cellGain, stereo[i].cellGain) << "mode " << mode << ", sample " << i;
+            ASSERT_EQ (left[i].outRight, 0.0f);
+            ASSERT_EQ (right[i].outLeft, 0.0f);
+            ASSERT_EQ (left[i].outLeft, stereo[i].outRight);
+        }
+    }
+}
+
+TEST (GainCellModel, FixedModeIgnoresTimingMemory)
+{
+    std::vector<Frame> frames = noiseFrames (4800, 0.9f, 0.3f, 7);
+    const auto quiet = constantFrames (4800, 0.0f, 0.0f);
+    frames.insert (frames.end(), quiet.begin(), quiet.end());
+    const auto more = noiseFrames (4800, 0.05f, 0.5f, 8);
+    frames.insert (frames.end(), more.begin(), more.end());
+
+    ModelSettings settings;
+    settings.arMode = 0;
+    auto reference = preparedModel (48000.0, settings);
+    const auto expected = run (reference, frames);
+
+    for (const float timeSetting : { 0.0f, 10.0f })
+    {
+        settings.attack = timeSetting;
+        settings.release = 10.0f - timeSetting;
+        auto model = preparedModel (48000.0, settings);
+        model.memoryDecayCoeff = 0.5f;
+        model.timingMemory = 0.7f;
+        EXPECT_TRUE (sameBits (run (model, frames), expected)) << timeSetting;
+        EXPECT_EQ (model.timingMemory, 0.7f);
+    }
+}
+
+// From silence to a level that saturates the detector: mode 1 drives the cells
+// fully at once, mode 2 lets the drive climb by attackStep per sample.
+TEST (GainCellModel, RisingLevelInstantVersusSlewed)
+{
+    ModelSettings settings;
+    settings.threshold = -40.0f;
+    const auto loud = constantFrames (480, 1.0f, 1.0f);
+
+    settings.arMode = 1;
+    auto instant = preparedModel (48000.0, settings);
+    float l, r;
+    instant.processSampleStereo (1.0f, 1.0f, l, r);
+    EXPECT_EQ (instant.fastCell, (0.0f - 1.0f) * instant.fastAttackCoeff + 1.0f);
+    EXPECT_EQ (instant.timingMemory, instant.attackStep);
+
+    settings.arMode = 2;
+    auto slewed = preparedModel (48000.0, settings);
+    float memory = 0.0f;
+    for (int i = 0; i < 480; ++i)
+    {
+        slewed.processSampleStereo (1.0f, 1.0f, l, r);
+        memory = memory + slewed.attackStep;
+        ASSERT_EQ (slewed.timingMemory, memory) << i;
+    }
+
+    run (instant, std::vector<Frame> (loud.begin() + 1, loud.end()));
+    // After 10 ms: about -41 dB with the full drive, about -10 dB on the ramp.
+    EXPECT_LT (gainDb (instant.cellGain), -35.0f);
+    EXPECT_GT (gainDb (slewed.cellGain), -15.0f);
+}
+// Mode 1 on a rising level passes the branch's candidate (memory + attackStep)
+// when that exceeds the level, and the level itself otherwise; the memory
+// takes the smaller of the two.
+TEST (GainCellModel, FixedManualModeDrivesWithRisingCandidate)
+{
+    ModelSettings settings;
+    settings.threshold = -30.0f;
+    const float input = 0.3f;
+
+    // Measure the detector level of the first sample: in mode 2 with an empty
+    // memory and a step of 1 the memory takes the level itself.
+    settings.arMode = 2;
+    auto probe = preparedModel (48000.0, settings);
+    probe.attackStep = 1.0f;
+    float l, r;
+    probe.processSampleStereo (input, input, l, r);
+    const float level = probe.timingMemory;
+    ASSERT_GT (level, 0.1f);
+    ASSERT_LT (level, 0.9f);
+
+    struct Case
+    {
+        const char* what;
+        float in, memory, attackStep, expectedMemory, expectedDrive;
+    };
+    const float s = 0.5f * level;
+    const Case cases[] = {
+        { "candidate above level", input, s, level, level, s + level },
+        { "candidate below level", input, s, 0.25f * level, s + 0.25f * level, level },
+        { "silence, empty memory", 0.0f, 0.0f, 0.3f, 0.0f, 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        settings.arMode = 1;
+        auto model = preparedModel (48000.0, settings);
+        model.timingMemory = c.memory;
+        model.attackStep = c.attackStep;
+        model.processSampleStereo (c.in, c.in, l, r);
+
+        const float w = GainCellModel::interpolateLin (c.expectedDrive, GainCellModel::table13Lin, 252);
+        EXPECT_EQ (model.timingMemory, c.expectedMemory) << c.what;
+        EXPECT_EQ (model.fastCell, (0.0f - w) * model.fastAttackCoeff + w) << c.what;
+    }
+}
+
+// After a long loud passage mode 1 holds the gain down while the memory decays;
+// after a short burst the memory has barely charged and the gain recovers with
+// the cells, as in mode 0.
+TEST (GainCellModel, FixedManualModeHoldsAfterLongPassage)
+{
+    struct Case
+    {
+        int burstSamples;
+        bool held;
+    };
+    const Case cases[] = { { 96000, true }, { 480, false } };
+
+    for (const auto& c : cases)
+    {
+        float recovered[2] {};
+        for (const int mode : { 0, 1 })
+        {
+            ModelSettings settings;
+            settings.threshold = -30.0f;
+            settings.arMode = mode;
+            auto model = preparedModel (48000.0, settings);
+            run (model, constantFrames (c.burstSamples, 0.8f, 0.8f));
+            ASSERT_LT (gainDb (model.cellGain), -30.0f);
+            run (model, constantFrames (9600, 0.01f, 0.01f));
+            recovered[mode] = gainDb (model.cellGain);
+        }
+        EXPECT_GT (recovered[0], -3.0f) << c.burstSamples;
+        if (c.held)
+            EXPECT_LT (recovered[1], -25.0f) << c.burstSamples;
+        else
+            EXPECT_NEAR (recovered[1], recovered[0], 0.1f) << c.burstSamples;
+    }
+}
+
+// A detector driven far past saturation charges both cells fully: the gain
+// settles at the cell's floor, and silence brings it back to unity.
+TEST (GainCellModel, SaturatesAtCellFloorAndRecovers)
+{
+    ModelSettings settings;
+    settings.arMode = 0;
+    auto model = preparedModel (48000.0, settings);
+    model.detectorGain = 1000.0f;
+
+    float lowest = 1.0f;
+    for (const auto& s : run (model, constantFrames (48000, 1.0f, -1.0f)))
+        lowest = std::fmin (lowest, s.cellGain);
+
+    EXPECT_NEAR (model.cellGain, 0.0078129f, 2e-7f);
+    EXPECT_NEAR (gainDb (model.cellGain), -42.14f, 0.005f);
+    EXPECT_GE (lowest, 0.0078129f);
+    EXPECT_GT (model.fastCell, 0.9999f);
+    EXPECT_GT (model.slowCell, 0.9999f);
+
+    run (model, constantFrames (48000, 0.0f, 0.0f));
+    EXPECT_NEAR (model.cellGain, 1.0f, 1e-6f);
+}
+
+// cellGain reports the gain of the charges on entry, which is the gain that
+// step's output carries; the charges it leaves behind act from the next step.
+TEST (GainCellModel, CellGainIsTheGainOfThisStep)
+{
+    ModelSettings settings;
+    settings.threshold = -40.0f;
+    auto model = preparedModel (48000.0, settings);
+    run (model, noiseFrames (240, 1.0f, 1.0f));
+
+    model.outputSmoothCoeff = 1.0f; // output = target, so the gain is visible in it
+    const float entryGain = 0.0029900903f / (model.fastCell * 0.2998201f + model.slowCell * 0.07990409f + 0.0029900903f);
+
+    const float in = 0.6f;
+    float l, r;
+    model.processSampleStereo (in, in, l, r);
+    const float exitGain = 0.0029900903f / (model.fastCell * 0.2998201f + model.slowCell * 0.07990409f + 0.0029900903f);
+
+    EXPECT_EQ (model.cellGain, entryGain);
+    EXPECT_NE (model.cellGain, exitGain);
+    EXPECT_EQ (l, (((model.ratioMakeupGain * in) * model.outputGainLinear) * model.cellGain) * 33.768673f);
+}
+
+TEST (GainCellModel, NonFiniteSamplesRunAsSilence)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+    auto dirty = noiseFrames (4800, 0.9f, 0.9f, 3);
+    auto clean = dirty;
+    const struct
+    {
+        std::size_t index;
+        Frame frame;
+    } faults[] = { { 10, { nan, 0.5f } },  { 11, { 0.5f, inf } },  { 500, { -inf, -inf } },
+                   { 501, { inf, nan } }, { 2000, { -nan, 0.2f } }, { 4799, { nan, nan } } };
+    for (const auto& f : faults)
+    {
+        dirty[f.index] = f.frame;
+        clean[f.index] = { std::isfinite (f.frame.left) ? f.frame.left : 0.0f,
+                           std::isfinite (f.frame.right) ? f.frame.right : 0.0f };
+    }
+
+    for (const int mode : { 0, 1, 2 })
+    {
+        ModelSettings settings;
+        settings.arMode = mode;
+        settings.threshold = -20.0f;
+        auto dirtyModel = preparedModel (48000.0, settings);
+        auto cleanModel = dirtyModel;
+        EXPECT_TRUE (sameBits (run (dirtyModel, dirty), run (cleanModel, clean))) << mode;
+        EXPECT_EQ (std::memcmp (&dirtyModel, &cleanModel, sizeof dirtyModel), 0) << mode;
+    }
+}
+
+// Settled values at 48 kHz, mode 0, after one second of a constant input.
+TEST (GainCellModel, SettledExamples)
+{
+    struct Example
+    {
+        const char* what;
+        float ratio, threshold, left, right;
+        float gain, gainDb, outLeft, outRight;
+    };
+    const Example examples[] = {
+        { "0.5 both", 4, -20, 0.5f, 0.5f, 0.11714f, -18.63f, 0.06047f, 0.06047f },
+        { "-0.5 both", 4, -20, -0.5f, -0.5f, 0.11171f, -19.04f, -0.05766f, -0.05766f },
+        { "0.5 left only", 4, -20, 0.5f, 0.0f, 0.11714f, -18.63f, 0.06047f, 0.0f },
+        { "ratio 10, threshold 0", 10, 0, 0.5f, 0.5f, 0.52933f, -5.53f, 0.24777f, 0.24777f },
+    };
+
+    for (const auto& e : examples)
+    {
+        ModelSettings settings;
+        settings.arMode = 0;
+        settings.ratio = e.ratio;
+        settings.threshold = e.threshold;
+        auto model = preparedModel (48000.0, settings);
+        const Step last = run (model, constantFrames (48000, e.left, e.right)).back();
+
+        EXPECT_NEAR (last.cellGain, e.gain, 5e-6f) << e.what;
+        EXPECT_NEAR (gainDb (last.cellGain), e.gainDb, 5e-3f) << e.what;
+        EXPECT_NEAR (last.outLeft, e.outLeft, 5e-6f) << e.what;
+        EXPECT_NEAR (last.outRight, e.outRight, 5e-6f) << e.what;
+    }
+}
+
+// Random settings per block and inputs from silence to far beyond full scale:
+// the charges and the memory stay in [0, 1], the gain in (0, 1], the output finite.
+TEST (GainCellModel, StateStaysInRange)
+{
+    Noise noise (99);
+    const auto uniform = [&noise] (float lo, float hi) { return lo + (hi - lo) * 0.5f * (noise.next (1.0f) + 1.0f); };
+
+    GainCellModel model;
+    model.setSampleRate (44100.0);
+    model.resetState();
+    for (int block = 0; block < 400; ++block)
+    {
+        ModelSettings s;
+        s.ratio = uniform (2.0f, 10.0f);
+        s.threshold = uniform (-40.0f, 10.0f);
+        s.attack = uniform (0.0f, 10.0f);
+        s.release = uniform (0.0f, 10.0f);
+        s.arMode = block % 3;
+        s.outputGain = uniform (-24.0f, 24.0f);
+        applyBlockFields (model, s);
+
+        const float peak = std::pow (10.0f, uniform (-6.0f, 6.0f));
+        for (int i = 0; i < 256; ++i)
+        {
+            float l, r;
+            model.processSampleStereo (noise.next (peak), noise.next (peak), l, r);
+            ASSERT_TRUE (std::isfinite (l) && std::isfinite (r));
+            ASSERT_GE (model.fastCell, 0.0f);
+            ASSERT_LE (model.fastCell, 1.0f);
+            ASSERT_GE (model.slowCell, 0.0f);
+            ASSERT_LE (model.slowCell, 1.0f);
+            ASSERT_GE (model.timingMemory, 0.0f);
+            ASSERT_LE (model.timingMemory, 1.0f);
+            ASSERT_GT (model.cellGain, 0.0f);
+            ASSERT_LE (model.cellGain, 1.0f);
+        }
+    }
+}
+} // namespace
