@@ -1,16 +1,14 @@
+// The cost of the compressor model alone, per stereo frame at 48 kHz, on the
+// same noise the processor benchmarks use.
+#include "BenchmarkSignals.h"
 #include "engine/GainCellModel.h"
 
-#include <benchmark/benchmark.h>
-
-#include <array>
 #include <cmath>
-#include <cstdint>
 #include <xmmintrin.h>
 
 namespace
 {
-constexpr int blockFrames = 512;
-constexpr double sampleRate = 48000.0;
+using namespace BenchmarkSignals;
 
 // Block fields for ratio 6, threshold 0 dB, attack 5, release 5, mode "Manual",
 // output gain 0 dB, mapped as the processor maps them.
@@ -28,22 +26,6 @@ void setDefaultBlockFields (GainCellModel& model)
     model.outputGainLinear = std::pow (10.0f, (0.0f - 30.0f) / 20.0f);
 }
 
-// Uniform white noise with an RMS of about -12 dBFS (peak 0.435), fixed seed.
-void fillNoise (std::array<float, blockFrames>& left, std::array<float, blockFrames>& right)
-{
-    std::uint32_t state = 0x9e3779b9u;
-    const auto next = [&state]
-    {
-        state = state * 1664525u + 1013904223u;
-        return 0.435f * (static_cast<float> (state >> 8) * 0x1p-23f - 1.0f);
-    };
-    for (int i = 0; i < blockFrames; ++i)
-    {
-        left[static_cast<std::size_t> (i)] = next();
-        right[static_cast<std::size_t> (i)] = next();
-    }
-}
-
 void BM_ModelAlone (benchmark::State& state)
 {
     // The processor runs the model with flush-to-zero and denormals-are-zero set.
@@ -55,12 +37,13 @@ void BM_ModelAlone (benchmark::State& state)
     model.resetState();
     setDefaultBlockFields (model);
 
-    std::array<float, blockFrames> inLeft {}, inRight {}, outLeft {}, outRight {};
-    fillNoise (inLeft, inRight);
+    const auto inLeft = noise (blockSize, 1);
+    const auto inRight = noise (blockSize, 2);
+    std::vector<float> outLeft (blockSize), outRight (blockSize);
 
     for (auto _ : state)
     {
-        for (std::size_t i = 0; i < blockFrames; ++i)
+        for (std::size_t i = 0; i < static_cast<std::size_t> (blockSize); ++i)
             model.processSampleStereo (inLeft[i], inRight[i], outLeft[i], outRight[i]);
         benchmark::DoNotOptimize (outLeft.data());
         benchmark::DoNotOptimize (outRight.data());
@@ -68,11 +51,7 @@ void BM_ModelAlone (benchmark::State& state)
     }
 
     _mm_setcsr (savedCsr);
-
-    const auto frames = static_cast<double> (state.iterations()) * blockFrames;
-    state.SetItemsProcessed (static_cast<std::int64_t> (frames));
-    // Seconds of audio per second of CPU time.
-    state.counters["realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    reportFrames (state, blockSize);
 }
 } // namespace
 

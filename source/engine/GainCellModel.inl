@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-// Exact replacements for std::frexp, std::ldexp and std::floor on float. The
+// Exact replacements for std::frexp and std::ldexp on float. The
 // library calls are out-of-line on baseline x86-64; these give the same values
 // (bit for bit) from integer operations on the representation, so the
 // per-sample path calls nothing.
@@ -85,23 +85,6 @@ inline float ldexp (float x, int n) noexcept
     return x * fromBits (static_cast<std::uint32_t> (127 + n) << 23);
 }
 
-inline float floor (float x) noexcept
-{
-    const std::uint32_t u = toBits (x);
-    const int exponent = static_cast<int> ((u >> 23) & 0xffu) - 127;
-
-    if (exponent >= 23) // already integral, or infinite, or NaN
-        return x;
-
-    // Truncate by clearing the fraction bits (all of them below 1). A negative
-    // value with a fraction then steps down by one, exactly; the lookups only
-    // floor non-negative positions, so that branch is never taken there.
-    const std::uint32_t fractionMask = exponent < 0 ? 0x7fffffffu : 0x007fffffu >> exponent;
-    const float truncated = fromBits (u & ~fractionMask);
-    if ((u >> 31) != 0 && (u & fractionMask) != 0)
-        return truncated - 1.0f;
-    return truncated;
-}
 } // namespace floatbits
 
 inline float GainCellModel::interpolateLin (float x, const float* table, int size) noexcept
@@ -112,14 +95,14 @@ inline float GainCellModel::interpolateLin (float x, const float* table, int siz
     x = x > bound ? bound : x;
     x = x >= 0.0f ? x : 0.0f;
 
+    // pos lies in [0, size - 1), where truncation is the floor.
     const float pos = static_cast<float> (size - 1) * x;
-    const float whole = floatbits::floor (pos); // equals (float) i exactly
-    const int i = static_cast<int> (whole);
+    const int i = static_cast<int> (pos);
 
     if (i == size - 1) // only when size is 1
         return table[size - 1];
 
-    const float frac = pos - whole;
+    const float frac = pos - static_cast<float> (i);
     const float upper = frac * table[i + 1];
     const float lower = (1.0f - frac) * table[i];
     return upper + lower;

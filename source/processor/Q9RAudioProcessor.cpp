@@ -17,6 +17,14 @@ bool isStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::stereo();
 }
+
+// A NaN or infinite sample from the host would poison the oversampling
+// filters and the model for good; it is treated as silence instead.
+void replaceNonFiniteWithSilence (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+}
 } // namespace
 
 Q9RAudioProcessor::Q9RAudioProcessor()
@@ -72,6 +80,9 @@ void Q9RAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     updateModelFromParameters();
     applyOversamplingSwitch();
+
+    replaceNonFiniteWithSilence (buffer.getWritePointer (0), numSamples);
+    replaceNonFiniteWithSilence (buffer.getWritePointer (1), numSamples);
 
     const auto blockMinGain = (oversamplingEnabled && oversampler != nullptr)
                                   ? processOversampled (buffer, numSamples)

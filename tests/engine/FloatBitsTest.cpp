@@ -59,20 +59,6 @@ std::vector<float> probeValues()
     return values;
 }
 
-TEST (FloatBits, FloorMatchesLibrary)
-{
-    int failures = 0;
-    for (const float x : probeValues())
-    {
-        if (! sameFloat (floatbits::floor (x), std::floor (x)))
-        {
-            ADD_FAILURE() << "floor(" << x << "): " << floatbits::floor (x) << " vs " << std::floor (x);
-            if (++failures == 10)
-                return;
-        }
-    }
-}
-
 TEST (FloatBits, FrexpMatchesLibrary)
 {
     int failures = 0;

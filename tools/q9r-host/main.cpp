@@ -10,6 +10,7 @@
 // Parameter names are the plug-in's display names, compared without case or
 // punctuation; values are the texts the plug-in shows ("4", "-20", "Fixed", "On").
 
+#include "EditorSnapshot.h"
 #include "HostedPlugin.h"
 #include "SignalFiles.h"
 
@@ -41,7 +42,9 @@ const char* usage =
     "       q9r-host render BUNDLE (--in FILE | --constant L[,R] | --sine HZ[,DBFS]) [--seconds S]\n"
     "                [--rate HZ] [--block N] [--state FILE] [--set NAME=VALUE]... [--out FILE]\n"
     "       q9r-host save-state BUNDLE --out FILE [--set NAME=VALUE]...\n"
-    "       q9r-host load-state BUNDLE --state FILE\n";
+    "       q9r-host load-state BUNDLE --state FILE\n"
+    "       q9r-host snapshot BUNDLE --out FILE.png [--set NAME=VALUE]... [--constant L,R | --sine HZ,DBFS]\n"
+    "                [--seconds S]\n";
 
 bool parseArguments (int argc, char** argv, Arguments& args, juce::String& error)
 {
@@ -273,6 +276,7 @@ int main (int argc, char** argv)
         { "render", render },
         { "save-state", saveState },
         { "load-state", loadState },
+        { "snapshot", [] (const Arguments& a) { return EditorSnapshot::run (a.bundle, a.options, a.assignments); } },
     };
 
     const auto command = commands.find (args.command);

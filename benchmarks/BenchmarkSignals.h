@@ -1,0 +1,33 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace BenchmarkSignals
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// Deterministic white noise, uniform in +-0.25 * sqrt(3): about -12 dBFS RMS.
+inline std::vector<float> noise (int numSamples, std::uint32_t seed)
+{
+    std::vector<float> samples (static_cast<size_t> (numSamples));
+    for (auto& sample : samples)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        sample = (static_cast<float> (seed >> 8) / 16777216.0f * 2.0f - 1.0f) * 0.4330127f;
+    }
+    return samples;
+}
+
+// ns per stereo frame and the real-time factor (seconds of audio per second).
+inline void reportFrames (benchmark::State& state, int framesPerIteration)
+{
+    const auto frames = static_cast<double> (state.iterations()) * framesPerIteration;
+    state.SetItemsProcessed (static_cast<int64_t> (frames));
+    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1.0e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+}
+} // namespace BenchmarkSignals

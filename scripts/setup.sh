@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian 12 machine: installs the system
+# packages, fetches JUCE, builds the plug-in and the host tool, installs
+# Q9R.vst3 into ~/.vst3 and shows the installed bundle working in a host.
+#
+# Environment: Q9R_JUCE_DIR=/path/to/JUCE builds with a JUCE of your own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+build_dir=build
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    ${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"}
+cmake --build "$build_dir" --target Q9R_VST3 q9r-host
+
+bundle="$build_dir/Q9R_artefacts/Release/VST3/Q9R.vst3"
+install_dir="$HOME/.vst3"
+mkdir -p "$install_dir"
+rm -rf "$install_dir/Q9R.vst3"
+cp -R "$bundle" "$install_dir/"
+echo
+echo "Installed $install_dir/Q9R.vst3"
+echo
+
+echo "== What a host sees =="
+"$build_dir/q9r-host" describe "$install_dir/Q9R.vst3"
+echo
+echo "== A 1 kHz sine at -6 dBFS through the compressor (ratio 4, threshold -20 dB) =="
+"$build_dir/q9r-host" render "$install_dir/Q9R.vst3" --sine 1000,-6 --seconds 2 \
+    --set "Ratio=4" --set "Threshold=-20" --out "$build_dir/demo-compressed.wav"

@@ -1,0 +1,77 @@
+// The audio callback must never allocate: every global allocation made while
+// a block is processed is counted and must be zero.
+#include "ProcessorFixture.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> counting { false };
+std::atomic<int> allocations { 0 };
+
+void* countedAllocation (std::size_t size)
+{
+    if (counting.load())
+        allocations.fetch_add (1);
+
+    if (auto* memory = std::malloc (size == 0 ? 1 : size))
+        return memory;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return countedAllocation (size); }
+void* operator new[] (std::size_t size) { return countedAllocation (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void operator delete (void* memory) noexcept { std::free (memory); }
+void operator delete[] (void* memory) noexcept { std::free (memory); }
+void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
+void operator delete[] (void* memory, std::size_t) noexcept { std::free (memory); }
+
+using namespace ProcessorFixture;
+
+namespace
+{
+int allocationsDuring (Q9RAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    allocations = 0;
+    counting = true;
+    processor.processBlock (buffer, midi);
+    counting = false;
+    return allocations.load();
+}
+
+TEST (Realtime, ProcessBlockNeverAllocates)
+{
+    Q9RAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto buffer = noiseBuffer (512, 0.8f, 1);
+
+    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "1x";
+
+    setPlain (processor, ParamIds::oversamplingX4, 1.0f);
+    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "block that switches to 4x";
+    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "4x";
+
+    auto oversized = noiseBuffer (1500, 0.8f, 2);
+    EXPECT_EQ (allocationsDuring (processor, oversized), 0) << "4x, block longer than prepared";
+
+    setPlain (processor, ParamIds::oversamplingX4, 0.0f);
+    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "block that switches back to 1x";
+}
+
+TEST (Realtime, TheCounterSeesAllocations)
+{
+    counting = true;
+    allocations = 0;
+    auto* probe = new std::vector<float> (16);
+    counting = false;
+    delete probe;
+    EXPECT_GE (allocations.load(), 1);
+}
+} // namespace
