@@ -70,6 +70,32 @@ bool nestingDepthWithinLimit (const char* text, const char* end)
 
     return true;
 }
+// The parameter tree gives a parameter that the loaded state does not name a
+// new child without a value, which resets it to its default. A state that
+// leaves a parameter out keeps that parameter's current value instead: the
+// missing children are appended here, in identifier order, with the values
+// they hold now.
+juce::ValueTree withUnnamedParametersKept (juce::ValueTree state, juce::AudioProcessorValueTreeState& parameters)
+{
+    juce::StringArray ids;
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            ids.add (ranged->paramID);
+    ids.sort (false);
+
+    for (const auto& id : ids)
+    {
+        if (state.getChildWithProperty ("id", id).isValid())
+            continue;
+
+        juce::ValueTree child ("PARAM");
+        child.setProperty ("id", id, nullptr);
+        child.setProperty ("value", (double) parameters.getRawParameterValue (id)->load(), nullptr);
+        state.appendChild (child, nullptr);
+    }
+
+    return state;
+}
 } // namespace
 
 void write (juce::AudioProcessorValueTreeState& parameters, juce::MemoryBlock& destData)
@@ -93,6 +119,6 @@ void read (juce::AudioProcessorValueTreeState& parameters, const void* data, int
         return;
 
     if (const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        parameters.replaceState (withUnnamedParametersKept (juce::ValueTree::fromXml (*xml), parameters));
 }
 } // namespace PluginState

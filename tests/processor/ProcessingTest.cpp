@@ -84,7 +84,9 @@ TEST (Processing, FixedModeIgnoresAttackAndRelease)
 
 // Flipping the oversampling switch resets the model and the oversampler: the
 // block in which the flip is seen sounds exactly like a freshly prepared
-// instance's first block in the new mode.
+// instance's first block in the new mode. The fixed timing mode keeps the
+// attack and release steps, which follow the model's rate one block late, out
+// of the comparison.
 TEST (Processing, SwitchingOversamplingStartsFromAResetState)
 {
     const auto warmUp = noiseBuffer (9600, 0.9f, 3);
@@ -95,6 +97,7 @@ TEST (Processing, SwitchingOversamplingStartsFromAResetState)
         SCOPED_TRACE (switchOn ? "switching on" : "switching off");
 
         Q9RAudioProcessor switched;
+        setPlain (switched, ParamIds::arMode, 0.0f);
         setPlain (switched, ParamIds::oversamplingX4, switchOn ? 0.0f : 1.0f);
         switched.prepareToPlay (48000.0, 512);
         run (switched, warmUp, 512);
@@ -103,6 +106,7 @@ TEST (Processing, SwitchingOversamplingStartsFromAResetState)
 
         // A fresh instance also sees its mode change in its first block.
         Q9RAudioProcessor fresh;
+        setPlain (fresh, ParamIds::arMode, 0.0f);
         setPlain (fresh, ParamIds::oversamplingX4, switchOn ? 0.0f : 1.0f);
         fresh.prepareToPlay (48000.0, 512);
         setPlain (fresh, ParamIds::oversamplingX4, switchOn ? 1.0f : 0.0f);

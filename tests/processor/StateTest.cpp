@@ -58,6 +58,12 @@ juce::MemoryBlock frame (const juce::String& xmlText)
     return block;
 }
 
+juce::String savedText (Q9RAudioProcessor& processor)
+{
+    const auto block = saved (processor);
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
 void load (Q9RAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -73,8 +79,7 @@ TEST (SavedState, FreshInstanceBlockLayout)
     EXPECT_EQ (readUint32 (block, 4), block.getSize() - 9);
     EXPECT_EQ (block[block.getSize() - 1], 0);
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
-    EXPECT_EQ (text,
+    EXPECT_EQ (savedText (processor),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>"
                "<PARAM id=\"arMode\" value=\"2.0\"/><PARAM id=\"attack\" value=\"5.0\"/>"
                "<PARAM id=\"outputGain\" value=\"0.0\"/><PARAM id=\"oversamplingX4\" value=\"0.0\"/>"
@@ -160,7 +165,7 @@ TEST (SavedState, LoadRules)
         Q9RAudioProcessor processor;
         load (processor, frame ("<OTHER><PARAM id=\"ratio\" value=\"3.0\"/></OTHER>"));
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIds::ratio), 3.0f);
-        EXPECT_TRUE (saved (processor).toString().contains ("<OTHER>"));
+        EXPECT_TRUE (savedText (processor).contains ("<OTHER>"));
     }
     {
         SCOPED_TRACE ("a missing child keeps the value; a child without value resets to default");
@@ -170,6 +175,12 @@ TEST (SavedState, LoadRules)
         load (processor, frame ("<PARAMETERS><PARAM id=\"attack\"/></PARAMETERS>"));
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIds::ratio), 9.0f);
         EXPECT_FLOAT_EQ (plainValue (processor, ParamIds::attack), 5.0f);
+
+        // The bound child keeps its place; the others follow in identifier order.
+        EXPECT_TRUE (savedText (processor).contains ("<PARAMETERS><PARAM id=\"attack\" value=\"5.0\"/>"
+                                                     "<PARAM id=\"arMode\" value=\"2.0\"/><PARAM id=\"outputGain\""))
+            << savedText (processor);
+        EXPECT_TRUE (savedText (processor).contains ("<PARAM id=\"ratio\" value=\"9.0\"/>")) << savedText (processor);
     }
     {
         SCOPED_TRACE ("values are clamped and snapped");
@@ -184,7 +195,7 @@ TEST (SavedState, LoadRules)
         SCOPED_TRACE ("unknown children survive the next save");
         Q9RAudioProcessor processor;
         load (processor, frame ("<PARAMETERS><PARAM id=\"futureKnob\" value=\"1.0\"/><NOTE text=\"keep me\"/></PARAMETERS>"));
-        const auto text = saved (processor).toString();
+        const auto text = savedText (processor);
         EXPECT_TRUE (text.contains ("futureKnob"));
         EXPECT_TRUE (text.contains ("keep me"));
         EXPECT_TRUE (text.contains ("id=\"ratio\""));
