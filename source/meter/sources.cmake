@@ -1,1 +1,3 @@
 # The gain-reduction meter component.
+target_sources(Q9R PRIVATE
+    source/meter/AnalogGrMeter.cpp)
