@@ -2,12 +2,77 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "meter/AnalogGrMeter.h"
+
+#include <memory>
+
 class Q9RAudioProcessor;
 
-// Placeholder window until the custom editor lands: the framework's generic
-// parameter editor.
-class Q9RAudioProcessorEditor : public juce::GenericAudioProcessorEditor
+// The plug-in window: five knobs, the attack/release selector and the
+// oversampling switch bound to the parameters, and the needle meter with its
+// title and numeric readout. Fixed at 760 x 430.
+class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                private juce::Timer
 {
 public:
+    // Draws the knobs as a shaded disc with a thin white pointer; everything
+    // else keeps the LookAndFeel_V4 appearance.
+    class Q9RKnobLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        ~Q9RKnobLookAndFeel() override = default;
+
+        void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
+                               float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
+                               juce::Slider& slider) override;
+    };
+
     explicit Q9RAudioProcessorEditor (Q9RAudioProcessor& p);
+    ~Q9RAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Carries the published gain reduction to the meter and the readout.
+    void timerCallback() override;
+
+private:
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    Q9RAudioProcessor& audioProcessor;
+
+    juce::Slider ratioSlider;
+    juce::Slider thresholdSlider;
+    juce::Slider attackSlider;
+    juce::Slider releaseSlider;
+    juce::Slider outputGainSlider;
+    juce::ComboBox arModeBox;
+    juce::ToggleButton oversamplingButton { "Oversampling x4" };
+
+    juce::Label ratioLabel { {}, "Ratio" };
+    juce::Label thresholdLabel { {}, "Threshold" };
+    juce::Label attackLabel { {}, "Attack" };
+    juce::Label releaseLabel { {}, "Release" };
+    juce::Label outputGainLabel { {}, "Output Gain" };
+    juce::Label arModeLabel { {}, "A/R Select" };
+
+    AnalogGrMeter grMeter;
+    juce::Label grTitleLabel { {}, "Gain Reduction" };
+    juce::Label grValueLabel { {}, "GR: 0.0 dB" };
+
+    // Declared after the sliders, so the destructor detaches it from them first.
+    Q9RKnobLookAndFeel knobLookAndFeel;
+
+    // Declared after every control, so they are destroyed before the controls they bind.
+    std::unique_ptr<SliderAttachment> ratioAttachment;
+    std::unique_ptr<SliderAttachment> thresholdAttachment;
+    std::unique_ptr<SliderAttachment> attackAttachment;
+    std::unique_ptr<SliderAttachment> releaseAttachment;
+    std::unique_ptr<SliderAttachment> outputGainAttachment;
+    std::unique_ptr<ComboBoxAttachment> arModeAttachment;
+    std::unique_ptr<ButtonAttachment> oversamplingAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessorEditor)
 };
