@@ -1,0 +1,204 @@
+#pragma once
+
+#include "editor/Q9RAudioProcessorEditor.h"
+#include "meter/AnalogGrMeter.h"
+#include "processor/Q9RAudioProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+
+namespace juce::detail
+{
+// JUCE's own dispatcher for one message of the Linux event loop (its plug-in
+// client drives the loop through it too). The shared code is built without
+// modal loops, so MessageManager::runDispatchLoopUntil is not available.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace juce
+{
+// Readable failure messages for GoogleTest.
+inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
+inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
+inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
+} // namespace juce
+
+namespace EditorTest
+{
+// Runs the message loop for a while: timers, async updates, repaints.
+inline void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+
+    while (juce::Time::getMillisecondCounter() < end)
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+// Runs the message loop until `done` holds or `timeoutMs` has passed; returns
+// whether it holds. The timeout only bounds a failing test.
+template <typename Predicate>
+bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+// The editor's children in the order the editor adds them, which is also
+// their z-order.
+struct EditorChildren
+{
+    explicit EditorChildren (juce::Component& editor)
+        : ratio (at<juce::Slider> (editor, 0)),
+          threshold (at<juce::Slider> (editor, 1)),
+          attack (at<juce::Slider> (editor, 2)),
+          release (at<juce::Slider> (editor, 3)),
+          outputGain (at<juce::Slider> (editor, 4)),
+          ratioLabel (at<juce::Label> (editor, 5)),
+          thresholdLabel (at<juce::Label> (editor, 6)),
+          attackLabel (at<juce::Label> (editor, 7)),
+          releaseLabel (at<juce::Label> (editor, 8)),
+          outputGainLabel (at<juce::Label> (editor, 9)),
+          arModeLabel (at<juce::Label> (editor, 10)),
+          arModeBox (at<juce::ComboBox> (editor, 11)),
+          oversamplingButton (at<juce::ToggleButton> (editor, 12)),
+          grMeter (at<AnalogGrMeter> (editor, 13)),
+          grTitleLabel (at<juce::Label> (editor, 14)),
+          grValueLabel (at<juce::Label> (editor, 15)),
+          count (editor.getNumChildComponents())
+    {
+    }
+
+    bool complete() const
+    {
+        return count == 16 && ratio && threshold && attack && release && outputGain && ratioLabel && thresholdLabel
+               && attackLabel && releaseLabel && outputGainLabel && arModeLabel && arModeBox && oversamplingButton
+               && grMeter && grTitleLabel && grValueLabel;
+    }
+
+    juce::Slider* ratio;
+    juce::Slider* threshold;
+    juce::Slider* attack;
+    juce::Slider* release;
+    juce::Slider* outputGain;
+    juce::Label* ratioLabel;
+    juce::Label* thresholdLabel;
+    juce::Label* attackLabel;
+    juce::Label* releaseLabel;
+    juce::Label* outputGainLabel;
+    juce::Label* arModeLabel;
+    juce::ComboBox* arModeBox;
+    juce::ToggleButton* oversamplingButton;
+    AnalogGrMeter* grMeter;
+    juce::Label* grTitleLabel;
+    juce::Label* grValueLabel;
+    int count;
+
+private:
+    template <typename T>
+    static T* at (juce::Component& editor, int index)
+    {
+        return dynamic_cast<T*> (editor.getChildComponent (index));
+    }
+};
+
+inline juce::RangedAudioParameter& parameter (Q9RAudioProcessor& processor, const char* id)
+{
+    auto* found = processor.parameters.getParameter (id);
+
+    if (found == nullptr)
+        std::abort(); // every test relies on the processor's parameter set
+
+    return *found;
+}
+
+inline std::unique_ptr<Q9RAudioProcessorEditor> openEditor (Q9RAudioProcessor& processor)
+{
+    return std::unique_ptr<Q9RAudioProcessorEditor> (dynamic_cast<Q9RAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+}
+
+inline juce::Image render (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+inline std::string describe (juce::Colour c)
+{
+    return c.toDisplayString (true).toStdString();
+}
+
+// True when every channel, alpha included, is within `tolerance` of `expected`.
+inline bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+           && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+           && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance
+           && std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance;
+}
+
+// How many pixels of `area` lie within `tolerance` of `colour`.
+inline int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (isNear (image.getPixelAt (x, y), colour, tolerance))
+                ++count;
+
+    return count;
+}
+
+// An opaque colour from channel values computed from a drawing's gradient stops.
+inline juce::Colour rgb (double r, double g, double b)
+{
+    return juce::Colour (static_cast<juce::uint8> (juce::roundToInt (r)),
+                         static_cast<juce::uint8> (juce::roundToInt (g)),
+                         static_cast<juce::uint8> (juce::roundToInt (b)));
+}
+
+struct GradientStop
+{
+    double proportion;
+    juce::uint32 argb;
+};
+
+// The colour of a linear gradient at `proportion`, interpolated between its
+// stops (listed in order, the first at 0 and the last at 1).
+inline juce::Colour gradientAt (std::initializer_list<GradientStop> stops, double proportion)
+{
+    auto previous = *stops.begin();
+
+    for (const auto& stop : stops)
+    {
+        if (proportion <= stop.proportion)
+        {
+            const auto span = stop.proportion - previous.proportion;
+            const auto t = span > 0.0 ? (proportion - previous.proportion) / span : 0.0;
+            const juce::Colour from (previous.argb), to (stop.argb);
+            return rgb (from.getRed() + t * (to.getRed() - from.getRed()),
+                        from.getGreen() + t * (to.getGreen() - from.getGreen()),
+                        from.getBlue() + t * (to.getBlue() - from.getBlue()));
+        }
+
+        previous = stop;
+    }
+
+    return juce::Colour (previous.argb);
+}
+} // namespace EditorTest
