@@ -70,6 +70,67 @@ bool nestingDepthWithinLimit (const char* text, const char* end)
 
     return true;
 }
+// Every entity reference must end with a semicolon: the framework's XML reader
+// steps past the end of the text after a numeric reference cut off by it.
+bool entitiesAreTerminated (const char* text, const char* end)
+{
+    const char* lastAmpersand = nullptr;
+    const char* lastSemicolon = nullptr;
+
+    for (; text != end && *text != 0; ++text)
+    {
+        if (*text == '&')
+            lastAmpersand = text;
+        else if (*text == ';')
+            lastSemicolon = text;
+    }
+
+    return lastAmpersand == nullptr || (lastSemicolon != nullptr && lastSemicolon > lastAmpersand);
+}
+
+// Strict UTF-8: every lead byte is followed by exactly its continuation bytes.
+// The framework's reader skips a lead byte's continuation bytes without
+// checking them, so a broken sequence could carry it past the end of the text.
+bool isStrictUtf8 (const unsigned char* text, const unsigned char* end)
+{
+    while (text != end)
+    {
+        const auto lead = *text++;
+        int continuationBytes = 0;
+
+        if (lead < 0x80)
+            continue;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            continuationBytes = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            continuationBytes = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            continuationBytes = 3;
+        else
+            return false;
+
+        for (; continuationBytes > 0; --continuationBytes, ++text)
+            if (text == end || (*text & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
+
+// The framework's XML reader trusts its input in a few places where a crafted
+// state could make it read past the end of the text or recurse until the stack
+// runs out. Text that could do so is refused; none of it is well-formed XML
+// that this plug-in would write.
+bool isSafeToParse (const char* text, int length)
+{
+    const auto* unsignedText = reinterpret_cast<const unsigned char*> (text);
+
+    if (! isStrictUtf8 (unsignedText, unsignedText + length))
+        return false;
+
+    return entitiesAreTerminated (text, text + length) && nestingDepthWithinLimit (text, text + length);
+}
+
 // The parameter tree gives a parameter that the loaded state does not name a
 // new child without a value, which resets it to its default. A state that
 // leaves a parameter out keeps that parameter's current value instead: the
@@ -115,7 +176,7 @@ void read (juce::AudioProcessorValueTreeState& parameters, const void* data, int
     const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
     const auto textLength = juce::jmin (sizeInBytes - 8, declaredLength);
 
-    if (textLength > 0 && ! nestingDepthWithinLimit (bytes + 8, bytes + 8 + textLength))
+    if (textLength > 0 && ! isSafeToParse (bytes + 8, textLength))
         return;
 
     if (const auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))

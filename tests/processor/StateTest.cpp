@@ -45,14 +45,14 @@ std::uint32_t readUint32 (const juce::MemoryBlock& block, size_t offset)
     return value;
 }
 
-// A state block framed as the plug-in writes it, around arbitrary XML text.
-juce::MemoryBlock frame (const juce::String& xmlText)
+// A state block framed as the plug-in writes it, around arbitrary text bytes.
+juce::MemoryBlock frame (const std::string& xmlText)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) xmlText.getNumBytesAsUTF8());
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    out.writeInt ((int) xmlText.size());
+    out.write (xmlText.data(), xmlText.size());
     out.writeByte (0);
     out.flush();
     return block;
@@ -129,6 +129,8 @@ TEST (SavedState, MalformedBlocksChangeNothing)
         { "negative length", negativeLength },
         { "not xml", frame ("this is not <xml") },
         { "unclosed element", frame ("<PARAMETERS><PARAM id=\"ratio\" value=\"9\">") },
+        { "numeric reference cut off by the end", frame ("<PARAMETERS><PARAM id=\"ratio\" value=\"9\"/></PARAMETERS>&#x1F") },
+        { "invalid UTF-8", frame ("<PARAMETERS><PARAM id=\"ratio\" value=\"9\"/></PARAMETERS>\xf0") },
     };
 
     for (const auto& [name, block] : cases)
@@ -216,7 +218,7 @@ TEST (SavedState, SurvivesMutatedBlocks)
     std::mt19937 random (20261213);
     Q9RAudioProcessor processor;
 
-    for (int iteration = 0; iteration < 20000; ++iteration)
+    for (int iteration = 0; iteration < 100000; ++iteration)
     {
         auto block = seeds[random() % std::size (seeds)];
         auto* bytes = static_cast<std::uint8_t*> (block.getData());
@@ -278,7 +280,7 @@ TEST (SavedState, DeeplyNestedDocumentDoesNotCrash)
 
     Q9RAudioProcessor processor;
     setPlain (processor, ParamIds::ratio, 7.0f);
-    load (processor, frame (text));
+    load (processor, frame (text.toStdString()));
     EXPECT_FLOAT_EQ (plainValue (processor, ParamIds::ratio), 7.0f);
 }
 } // namespace
