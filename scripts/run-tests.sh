@@ -16,7 +16,7 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 echo "== Release build =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ9R_BUILD_TESTS=ON "${juce_option[@]}" >/dev/null
 cmake --build build
-"${xvfb[@]}" ctest --test-dir build --output-on-failure
+"${xvfb[@]}" ctest --test-dir build --no-tests=error --output-on-failure
 
 if [[ "${Q9R_SKIP_SANITIZERS:-0}" == 1 ]]; then
     exit 0
@@ -26,11 +26,11 @@ echo "== AddressSanitizer: engine and processor tests =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ9R_SANITIZER=address \
     -DQ9R_BUILD_BENCHMARKS=OFF "${juce_option[@]}" >/dev/null
 cmake --build build-asan --target q9r_engine_tests q9r_processor_tests
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L "engine|processor" --output-on-failure
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L "engine|processor" --no-tests=error --output-on-failure
 
 echo "== ThreadSanitizer: editor lifetime under a running audio thread =="
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ9R_SANITIZER=thread \
     -DQ9R_BUILD_BENCHMARKS=OFF "${juce_option[@]}" >/dev/null
 cmake --build build-tsan --target q9r_editor_tests
-TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tests/tsan.supp" \
-    "${xvfb[@]}" ctest --test-dir build-tsan -L editor -R "EditorLifetime" --output-on-failure
+TSAN_OPTIONS="halt_on_error=1" \
+    "${xvfb[@]}" ctest --test-dir build-tsan -L editor -R "EditorLifetime" --no-tests=error --output-on-failure

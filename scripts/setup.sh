@@ -26,6 +26,9 @@ echo
 echo "== What a host sees =="
 "$build_dir/q9r-host" describe "$install_dir/Q9R.vst3"
 echo
-echo "== A 1 kHz sine at -6 dBFS through the compressor (ratio 4, threshold -20 dB) =="
-"$build_dir/q9r-host" render "$install_dir/Q9R.vst3" --sine 1000,-6 --seconds 2 \
-    --set "Ratio=4" --set "Threshold=-20" --out "$build_dir/demo-compressed.wav"
+echo "== 1 kHz sines 20 dB apart through the compressor (ratio 4, threshold -20 dB) =="
+for level in -26 -6; do
+    echo "-- sine peak $level dBFS"
+    "$build_dir/q9r-host" render "$install_dir/Q9R.vst3" --sine "1000,$level" --seconds 2 \
+        --set "Ratio=4" --set "Threshold=-20" --out "$build_dir/demo-sine$level.wav"
+done
