@@ -25,7 +25,7 @@ fi
 echo "== AddressSanitizer: engine and processor tests =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ9R_SANITIZER=address \
     -DQ9R_BUILD_BENCHMARKS=OFF "${juce_option[@]}" >/dev/null
-cmake --build build-asan --target q9r_engine_tests q9r_processor_tests
+cmake --build build-asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests
 ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L "engine|processor" --no-tests=error --output-on-failure
 
 echo "== ThreadSanitizer: editor lifetime under a running audio thread =="
