@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the whole test suite: the release build's tests (engine, processor,
-# editor under Xvfb, host-level tests on the built bundle), then the saved-state
-# mutation tests under AddressSanitizer and the editor lifetime tests under
-# ThreadSanitizer, each in a build of its own.
+# editor under Xvfb, host-level tests on the built bundle), then the engine,
+# processor and editor tests again under AddressSanitizer with leak checking
+# (among them thousands of mutated saved states) and the editor lifetime test
+# under ThreadSanitizer, each sanitizer in a build of its own.
 #
 # Environment: Q9R_SKIP_SANITIZERS=1 runs the release build's tests only.
 set -euo pipefail
@@ -22,11 +23,13 @@ if [[ "${Q9R_SKIP_SANITIZERS:-0}" == 1 ]]; then
     exit 0
 fi
 
-echo "== AddressSanitizer: engine and processor tests =="
+echo "== AddressSanitizer and LeakSanitizer: engine, processor and editor tests =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ9R_SANITIZER=address \
     -DQ9R_BUILD_BENCHMARKS=OFF "${juce_option[@]}" >/dev/null
-cmake --build build-asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan -L "engine|processor" --no-tests=error --output-on-failure
+cmake --build build-asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests q9r_editor_tests
+# The hosted-editor test loads the release bundle and is left to the release stage.
+ASAN_OPTIONS=detect_leaks=1 "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor" \
+    -E "^HostedEditor" --no-tests=error --output-on-failure
 
 echo "== ThreadSanitizer: editor lifetime under a running audio thread =="
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ9R_SANITIZER=thread \
