@@ -129,15 +129,7 @@ TEST (AnalogGrMeter, FaceScaleAndPivotColours)
     const auto image = renderMeter (-10.0f);
     const juce::Colour highlight = juce::Colour (0xfffff4d0).withAlpha (0.35f);
 
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        juce::Colour expected;
-        int tolerance;
-    };
-
-    const Probe probes[] = {
+    const EditorTest::PixelProbe probes[] = {
         // Lower face: gradient between the 0.75 and 1.0 stops, no highlight.
         { "lower face", 20, 100, G::faceAt (100.5f), 3 },
         { "lower face right", 205, 90, G::faceAt (90.5f), 3 },
@@ -152,10 +144,7 @@ TEST (AnalogGrMeter, FaceScaleAndPivotColours)
         { "pivot centre", 112, 97, juce::Colour (0xffdcc48c), 3 },
     };
 
-    for (const auto& p : probes)
-        EXPECT_TRUE (isNear (image.getPixelAt (p.x, p.y), p.expected, p.tolerance))
-            << p.what << " at " << p.x << "," << p.y << ": " << EditorTest::describe (image.getPixelAt (p.x, p.y))
-            << ", expected " << EditorTest::describe (p.expected);
+    EditorTest::expectPixels (image, probes);
 }
 
 TEST (AnalogGrMeter, NeedlePointsAtTheShownValue)

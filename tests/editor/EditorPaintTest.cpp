@@ -8,7 +8,6 @@ namespace
 {
 using EditorTest::countPixelsNear;
 using EditorTest::gradientAt;
-using EditorTest::isNear;
 
 // The window gradient runs over the full 430 px height, the panel's over
 // the panel (10, 10, 740, 410).
@@ -33,15 +32,7 @@ TEST (EditorPaint, BackgroundPanelAndControlsAtProbedPixels)
     Q9RAudioProcessor processor;
     const auto image = renderEditor (processor);
 
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        juce::Colour expected;
-        int tolerance;
-    };
-
-    const Probe probes[] = {
+    const EditorTest::PixelProbe probes[] = {
         { "window top", 3, 3, windowAt (3.5f), 2 },
         { "window middle", 3, 215, windowAt (215.5f), 2 },
         { "window lower", 755, 380, windowAt (380.5f), 2 },
@@ -53,10 +44,7 @@ TEST (EditorPaint, BackgroundPanelAndControlsAtProbedPixels)
         { "selector background", 576, 346, juce::Colour (0xff0f151d), 2 },
     };
 
-    for (const auto& p : probes)
-        EXPECT_TRUE (isNear (image.getPixelAt (p.x, p.y), p.expected, p.tolerance))
-            << p.what << " at " << p.x << "," << p.y << ": " << EditorTest::describe (image.getPixelAt (p.x, p.y))
-            << ", expected " << EditorTest::describe (p.expected);
+    EditorTest::expectPixels (image, probes);
 }
 
 TEST (EditorPaint, TextsRenderAsGlyphsInTheirColours)

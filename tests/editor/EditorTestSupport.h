@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <initializer_list>
 #include <ostream>
@@ -148,6 +150,24 @@ inline bool isNear (juce::Colour actual, juce::Colour expected, int tolerance)
            && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
            && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance
            && std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance;
+}
+
+// A pixel whose colour the drawing tables predict.
+struct PixelProbe
+{
+    const char* what;
+    int x, y;
+    juce::Colour expected;
+    int tolerance;
+};
+
+template <size_t N>
+void expectPixels (const juce::Image& image, const PixelProbe (&probes)[N])
+{
+    for (const auto& p : probes)
+        EXPECT_TRUE (isNear (image.getPixelAt (p.x, p.y), p.expected, p.tolerance))
+            << p.what << " at " << p.x << "," << p.y << ": " << describe (image.getPixelAt (p.x, p.y))
+            << ", expected " << describe (p.expected);
 }
 
 // How many pixels of `area` lie within `tolerance` of `colour`.

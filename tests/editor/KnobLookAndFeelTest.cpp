@@ -33,15 +33,7 @@ TEST (KnobLookAndFeel, DiscShadowAndRim)
 {
     const auto image = drawKnob (0.5f);
 
-    struct Probe
-    {
-        const char* what;
-        int x, y;
-        juce::Colour expected;
-        int tolerance;
-    };
-
-    const Probe probes[] = {
+    const EditorTest::PixelProbe probes[] = {
         // A vertical linear gradient, the same across the disc's width.
         { "body near the top", 100, 12, bodyAt (12.5f), 2 },
         { "body at the middle stop", 130, 74, bodyAt (74.5f), 2 },
@@ -55,10 +47,7 @@ TEST (KnobLookAndFeel, DiscShadowAndRim)
         { "above the disc", 112, 5, juce::Colours::transparentBlack, 0 },
     };
 
-    for (const auto& p : probes)
-        EXPECT_TRUE (isNear (image.getPixelAt (p.x, p.y), p.expected, p.tolerance))
-            << p.what << " at " << p.x << "," << p.y << ": " << EditorTest::describe (image.getPixelAt (p.x, p.y))
-            << ", expected " << EditorTest::describe (p.expected);
+    EditorTest::expectPixels (image, probes);
 
     // The rim straddles the disc's top edge at y = 7: half its 1 px line falls in row 6.
     const auto rim = image.getPixelAt (112, 6);

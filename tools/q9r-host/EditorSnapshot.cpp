@@ -33,27 +33,6 @@ juce::String option (const std::map<juce::String, juce::String>& options, const 
     return found != options.end() ? found->second : juce::String();
 }
 
-std::optional<SignalFiles::Signal> signalFromOptions (const std::map<juce::String, juce::String>& options)
-{
-    const auto seconds = option (options, "--seconds").isNotEmpty() ? option (options, "--seconds").getDoubleValue() : 1.0;
-
-    if (option (options, "--constant").isNotEmpty())
-    {
-        const auto values = juce::StringArray::fromTokens (option (options, "--constant"), ",", "");
-        const auto left = values[0].getFloatValue();
-        return SignalFiles::constant (left, values.size() > 1 ? values[1].getFloatValue() : left, sampleRate, seconds);
-    }
-
-    if (option (options, "--sine").isNotEmpty())
-    {
-        const auto values = juce::StringArray::fromTokens (option (options, "--sine"), ",", "");
-        return SignalFiles::sine (values[0].getDoubleValue(), values.size() > 1 ? values[1].getFloatValue() : -6.0f,
-                                  sampleRate, seconds);
-    }
-
-    return std::nullopt;
-}
-
 int shiftOf (unsigned long mask)
 {
     int shift = 0;
@@ -155,7 +134,9 @@ int run (const juce::File& bundle, const std::map<juce::String, juce::String>& o
 
     // The published gain reduction outlives processing, so render first and
     // open the editor afterwards.
-    if (const auto signal = signalFromOptions (options))
+    const auto seconds = option (options, "--seconds").isNotEmpty() ? option (options, "--seconds").getDoubleValue() : 1.0;
+
+    if (const auto signal = SignalFiles::generated (option (options, "--constant"), option (options, "--sine"), sampleRate, seconds))
         HostedPlugin::render (*instance, signal->samples, signal->sampleRate, blockSize);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());

@@ -88,6 +88,25 @@ Signal sine (double frequencyHz, float peakDbfs, double sampleRate, double secon
     return signal;
 }
 
+std::optional<Signal> generated (const juce::String& constantSpec, const juce::String& sineSpec,
+                                 double sampleRate, double seconds)
+{
+    if (constantSpec.isNotEmpty())
+    {
+        const auto values = juce::StringArray::fromTokens (constantSpec, ",", "");
+        const auto left = values[0].getFloatValue();
+        return constant (left, values.size() > 1 ? values[1].getFloatValue() : left, sampleRate, seconds);
+    }
+
+    if (sineSpec.isNotEmpty())
+    {
+        const auto values = juce::StringArray::fromTokens (sineSpec, ",", "");
+        return sine (values[0].getDoubleValue(), values.size() > 1 ? values[1].getFloatValue() : -6.0f, sampleRate, seconds);
+    }
+
+    return std::nullopt;
+}
+
 float rmsDbfs (const juce::AudioBuffer<float>& buffer, int startSample)
 {
     const auto length = buffer.getNumSamples() - startSample;

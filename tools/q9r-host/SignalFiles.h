@@ -26,6 +26,12 @@ Signal constant (float left, float right, double sampleRate, double seconds);
 // A sine of the given frequency and peak level in dBFS on both channels.
 Signal sine (double frequencyHz, float peakDbfs, double sampleRate, double seconds);
 
+// A generated signal from the command line's "--constant L[,R]" or
+// "--sine HZ[,DBFS]" text (the sine's peak defaults to -6 dBFS); std::nullopt
+// when neither is given.
+std::optional<Signal> generated (const juce::String& constantSpec, const juce::String& sineSpec,
+                                 double sampleRate, double seconds);
+
 // RMS level over all channels in dBFS (-inf for silence as -200).
 float rmsDbfs (const juce::AudioBuffer<float>& buffer, int startSample = 0);
 } // namespace SignalFiles

@@ -173,22 +173,11 @@ int render (const Arguments& args)
         if (! input)
             return fail (error);
     }
-    else if (option (args, "--constant").isNotEmpty())
-    {
-        const auto values = juce::StringArray::fromTokens (option (args, "--constant"), ",", "");
-        const auto left = values[0].getFloatValue();
-        const auto right = values.size() > 1 ? values[1].getFloatValue() : left;
-        input = SignalFiles::constant (left, right, rate, seconds);
-    }
-    else if (option (args, "--sine").isNotEmpty())
-    {
-        const auto values = juce::StringArray::fromTokens (option (args, "--sine"), ",", "");
-        const auto level = values.size() > 1 ? values[1].getFloatValue() : -6.0f;
-        input = SignalFiles::sine (values[0].getDoubleValue(), level, rate, seconds);
-    }
     else
     {
-        return fail ("render needs --in, --constant or --sine");
+        input = SignalFiles::generated (option (args, "--constant"), option (args, "--sine"), rate, seconds);
+        if (! input)
+            return fail ("render needs --in, --constant or --sine");
     }
 
     auto instance = loadWithSettings (args, input->sampleRate, block, error);
