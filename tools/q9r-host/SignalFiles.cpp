@@ -88,19 +88,19 @@ Signal sine (double frequencyHz, float peakDbfs, double sampleRate, double secon
     return signal;
 }
 
-std::optional<Signal> generated (const juce::String& constantSpec, const juce::String& sineSpec,
+std::optional<Signal> generated (const juce::String& constantText, const juce::String& sineText,
                                  double sampleRate, double seconds)
 {
-    if (constantSpec.isNotEmpty())
+    if (constantText.isNotEmpty())
     {
-        const auto values = juce::StringArray::fromTokens (constantSpec, ",", "");
+        const auto values = juce::StringArray::fromTokens (constantText, ",", "");
         const auto left = values[0].getFloatValue();
         return constant (left, values.size() > 1 ? values[1].getFloatValue() : left, sampleRate, seconds);
     }
 
-    if (sineSpec.isNotEmpty())
+    if (sineText.isNotEmpty())
     {
-        const auto values = juce::StringArray::fromTokens (sineSpec, ",", "");
+        const auto values = juce::StringArray::fromTokens (sineText, ",", "");
         return sine (values[0].getDoubleValue(), values.size() > 1 ? values[1].getFloatValue() : -6.0f, sampleRate, seconds);
     }
 
