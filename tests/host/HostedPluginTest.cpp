@@ -109,7 +109,7 @@ TEST (HostedPlugin, UnknownParameterIsReported)
     EXPECT_TRUE (error.contains ("unknown parameter 'Knee'")) << error;
 }
 // Steady inputs at 48 kHz after one second, with the settled outputs the
-// compressor is specified to reach.
+// compressor is designed to reach.
 struct WorkedExample
 {
     const char* name;
