@@ -1,5 +1,6 @@
-// The audio callback must never allocate: every global allocation made while
-// a block is processed is counted and must be zero.
+// The audio callback must never allocate: every global allocation the calling
+// thread makes while a block is processed is counted and must be zero. Other
+// threads (the framework's timers) are not counted.
 #include "ProcessorFixture.h"
 
 #include <atomic>
@@ -8,12 +9,12 @@
 
 namespace
 {
-std::atomic<bool> counting { false };
+thread_local bool counting = false;
 std::atomic<int> allocations { 0 };
 
 void* countedAllocation (std::size_t size)
 {
-    if (counting.load())
+    if (counting)
         allocations.fetch_add (1);
 
     if (auto* memory = std::malloc (size == 0 ? 1 : size))
