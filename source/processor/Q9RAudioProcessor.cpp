@@ -3,6 +3,7 @@
 #include "ParamIds.h"
 #include "ParameterLayout.h"
 #include "PluginState.h"
+#include "engine/CompressorSettings.h"
 #include "editor/Q9RAudioProcessorEditor.h"
 
 #include <algorithm>
@@ -86,33 +87,21 @@ void Q9RAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     const auto blockMinGain = (oversamplingEnabled && oversampler != nullptr)
                                   ? processOversampled (buffer, numSamples)
-                                  : processAtHostRate (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+                                  : runModel (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     gainReductionDb.store (20.0f * std::log10 (std::max (1.0e-9f, blockMinGain)));
 }
 
 void Q9RAudioProcessor::updateModelFromParameters() noexcept
 {
-    const auto ratio = ratioValue->load();
-    const auto threshold = thresholdValue->load();
-    const auto attack = attackValue->load();
-    const auto release = releaseValue->load();
-    const auto arMode = static_cast<int> (arModeValue->load());
-    const auto outputGain = outputGainValue->load();
-
-    const auto normalisedRatio = (ratio - 2.0f) * 0.125f;
-    model.ratioCurve = GainCellModel::interpolateExp (normalisedRatio, GainCellModel::table3Exp, false);
-    model.ratioMakeupGain = GainCellModel::interpolateExp (normalisedRatio, GainCellModel::table10Exp, false);
-
-    // The attack and release tables hold per-sample steps at 44.1 kHz.
-    const auto rateScale = 44100.0f / static_cast<float> (model.sampleRate);
-    model.attackStep = GainCellModel::interpolateLin (attack * 0.1f, GainCellModel::table8Lin, 46) * rateScale;
-    model.releaseStep = rateScale * GainCellModel::interpolateLin (release * 0.1f, GainCellModel::table9Lin, 24);
-
-    model.feedbackMix = GainCellModel::interpolateLin (model.ratioCurve, GainCellModel::table4Lin, 24);
-    model.timingMode = arMode <= 0 ? 0 : (arMode == 1 ? 1 : 2);
-    model.detectorGain = std::pow (10.0f, (-40.0f - threshold) / 20.0f);
-    model.outputGainLinear = std::pow (10.0f, (outputGain - 30.0f) / 20.0f);
+    CompressorSettings settings;
+    settings.ratio = ratioValue->load();
+    settings.threshold = thresholdValue->load();
+    settings.attack = attackValue->load();
+    settings.release = releaseValue->load();
+    settings.arMode = static_cast<int> (arModeValue->load());
+    settings.outputGain = outputGainValue->load();
+    applyCompressorSettings (model, settings);
 }
 
 void Q9RAudioProcessor::applyOversamplingSwitch() noexcept
@@ -131,7 +120,7 @@ void Q9RAudioProcessor::applyOversamplingSwitch() noexcept
     model.resetState();
 }
 
-float Q9RAudioProcessor::processAtHostRate (float* left, float* right, int numSamples) noexcept
+float Q9RAudioProcessor::runModel (float* left, float* right, int numSamples) noexcept
 {
     // Work on a local copy: stores to the audio buffers could otherwise alias
     // the model's fields and force the compiler to reload them every sample.
@@ -161,7 +150,7 @@ float Q9RAudioProcessor::processOversampled (juce::AudioBuffer<float>& buffer, i
                                             static_cast<size_t> (start), static_cast<size_t> (length));
 
         auto upBlock = oversampler->processSamplesUp (block);
-        minGain = std::min (minGain, processAtHostRate (upBlock.getChannelPointer (0),
+        minGain = std::min (minGain, runModel (upBlock.getChannelPointer (0),
                                                         upBlock.getChannelPointer (1),
                                                         static_cast<int> (upBlock.getNumSamples())));
         oversampler->processSamplesDown (block);

@@ -72,7 +72,9 @@ private:
 
     void updateModelFromParameters() noexcept;
     void applyOversamplingSwitch() noexcept;
-    float processAtHostRate (float* left, float* right, int numSamples) noexcept;
+    // Runs the model over a stereo pair of sample arrays in place; returns the
+    // smallest cell gain it applied.
+    float runModel (float* left, float* right, int numSamples) noexcept;
     float processOversampled (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessor)

@@ -456,7 +456,7 @@ TEST (GainCellModel, StateStaysInRange)
         s.release = uniform (0.0f, 10.0f);
         s.arMode = block % 3;
         s.outputGain = uniform (-24.0f, 24.0f);
-        applyBlockFields (model, s);
+        applyCompressorSettings (model, s);
 
         const float peak = std::pow (10.0f, uniform (-6.0f, 6.0f));
         for (int i = 0; i < 256; ++i)
