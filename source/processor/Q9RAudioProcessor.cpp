@@ -20,7 +20,8 @@ bool isStereo (const juce::AudioChannelSet& set)
 }
 
 // A NaN or infinite sample from the host would poison the oversampling
-// filters and the model for good; it is treated as silence instead.
+// filters for good; it is treated as silence instead. (The model guards its
+// own inputs the same way, so the host-rate path needs no pass of its own.)
 void replaceNonFiniteWithSilence (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
@@ -81,9 +82,6 @@ void Q9RAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     updateModelFromParameters();
     applyOversamplingSwitch();
-
-    replaceNonFiniteWithSilence (buffer.getWritePointer (0), numSamples);
-    replaceNonFiniteWithSilence (buffer.getWritePointer (1), numSamples);
 
     const auto blockMinGain = (oversamplingEnabled && oversampler != nullptr)
                                   ? processOversampled (buffer, numSamples)
@@ -146,6 +144,9 @@ float Q9RAudioProcessor::processOversampled (juce::AudioBuffer<float>& buffer, i
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = std::min (preparedBlockSize, numSamples - start);
+        replaceNonFiniteWithSilence (buffer.getWritePointer (0, start), length);
+        replaceNonFiniteWithSilence (buffer.getWritePointer (1, start), length);
+
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2,
                                             static_cast<size_t> (start), static_cast<size_t> (length));
 
