@@ -29,7 +29,8 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
       audioProcessor (p)
 {
     juce::Slider* const knobs[] = { &ratioSlider, &thresholdSlider, &attackSlider, &releaseSlider, &outputGainSlider };
-    juce::Label* const captions[] = { &ratioLabel, &thresholdLabel, &attackLabel, &releaseLabel, &outputGainLabel, &arModeLabel };
+    juce::Label* const captions[] = { &ratioLabel,   &thresholdLabel,  &attackLabel,
+                                      &releaseLabel, &outputGainLabel, &arModeLabel };
 
     for (auto* knob : knobs)
         setupRotarySlider (*knob);
@@ -80,7 +81,8 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
     releaseAttachment = std::make_unique<SliderAttachment> (parameters, ParamIds::release, releaseSlider);
     outputGainAttachment = std::make_unique<SliderAttachment> (parameters, ParamIds::outputGain, outputGainSlider);
     arModeAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParamIds::arMode, arModeBox);
-    oversamplingAttachment = std::make_unique<ButtonAttachment> (parameters, ParamIds::oversamplingX4, oversamplingButton);
+    oversamplingAttachment =
+        std::make_unique<ButtonAttachment> (parameters, ParamIds::oversamplingX4, oversamplingButton);
 
     updateOversamplingButtonStyle (oversamplingButton);
 
@@ -113,8 +115,8 @@ void Q9RAudioProcessorEditor::paint (juce::Graphics& g)
     const juce::Rectangle<float> panel (10.0f, 10.0f, panelWidth, panelHeight);
     constexpr float cornerSize = 10.0f;
 
-    juce::ColourGradient background (juce::Colour (0xff1f4473), 0.0f, 0.0f,
-                                     juce::Colour (0xff0c1c30), 0.0f, height, false);
+    juce::ColourGradient background (juce::Colour (0xff1f4473), 0.0f, 0.0f, juce::Colour (0xff0c1c30), 0.0f, height,
+                                     false);
     background.addColour (0.45, juce::Colour (0xff152e4e));
     background.addColour (0.8, juce::Colour (0xff0a1828));
     g.setGradientFill (background);
@@ -123,8 +125,8 @@ void Q9RAudioProcessorEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha (0.33f));
     g.fillRoundedRectangle (panel.translated (0.0f, 2.4f), cornerSize);
 
-    juce::ColourGradient panelGradient (juce::Colour (0xff244976), 10.0f, 10.0f,
-                                        juce::Colour (0xff0e1f35), 10.0f, 10.0f + panelHeight, false);
+    juce::ColourGradient panelGradient (juce::Colour (0xff244976), 10.0f, 10.0f, juce::Colour (0xff0e1f35), 10.0f,
+                                        10.0f + panelHeight, false);
     panelGradient.addColour (0.55, juce::Colour (0xff183252));
     g.setGradientFill (panelGradient);
     g.fillRoundedRectangle (panel, cornerSize);

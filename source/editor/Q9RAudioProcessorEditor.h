@@ -11,8 +11,7 @@ class Q9RAudioProcessor;
 // The plug-in window: five knobs, the attack/release selector and the
 // oversampling switch bound to the parameters, and the needle meter with its
 // title and numeric readout. Fixed at 760 x 430.
-class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                private juce::Timer
+class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     // Draws the knobs as a shaded disc with a thin white pointer; everything
@@ -22,9 +21,8 @@ public:
     public:
         ~Q9RKnobLookAndFeel() override = default;
 
-        void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                               float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
-                               juce::Slider& slider) override;
+        void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
     };
 
     explicit Q9RAudioProcessorEditor (Q9RAudioProcessor& p);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-void Q9RAudioProcessorEditor::Q9RKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                                                   float sliderPos, float rotaryStartAngle, float rotaryEndAngle,
-                                                                   juce::Slider&)
+void Q9RAudioProcessorEditor::Q9RKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width,
+                                                                    int height, float sliderPos, float rotaryStartAngle,
+                                                                    float rotaryEndAngle, juce::Slider&)
 {
     const auto area = juce::Rectangle<int> (x, y, width, height).toFloat().reduced (7.0f);
     const auto diameter = std::min (area.getWidth(), area.getHeight());
@@ -17,8 +17,8 @@ void Q9RAudioProcessorEditor::Q9RKnobLookAndFeel::drawRotarySlider (juce::Graphi
     g.setColour (juce::Colours::black.withAlpha (0.33f));
     g.fillEllipse (knob.translated (0.0f, 2.2f));
 
-    juce::ColourGradient body (juce::Colour (0xff3c3c3c), cx, knob.getY(),
-                               juce::Colour (0xff0e0e0e), cx, knob.getY() + diameter, false);
+    juce::ColourGradient body (juce::Colour (0xff3c3c3c), cx, knob.getY(), juce::Colour (0xff0e0e0e), cx,
+                               knob.getY() + diameter, false);
     body.addColour (0.5, juce::Colour (0xff161616));
     g.setGradientFill (body);
     g.fillEllipse (knob);

@@ -11,7 +11,8 @@ void applyCompressorSettings (GainCellModel& model, const CompressorSettings& se
     // The attack and release tables hold per-sample steps at 44.1 kHz.
     const float rateScale = 44100.0f / static_cast<float> (model.sampleRate);
     model.attackStep = GainCellModel::interpolateLin (settings.attack * 0.1f, GainCellModel::table8Lin, 46) * rateScale;
-    model.releaseStep = rateScale * GainCellModel::interpolateLin (settings.release * 0.1f, GainCellModel::table9Lin, 24);
+    model.releaseStep =
+        rateScale * GainCellModel::interpolateLin (settings.release * 0.1f, GainCellModel::table9Lin, 24);
 
     model.feedbackMix = GainCellModel::interpolateLin (model.ratioCurve, GainCellModel::table4Lin, 24);
     model.timingMode = settings.arMode <= 0 ? 0 : (settings.arMode == 1 ? 1 : 2);

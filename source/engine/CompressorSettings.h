@@ -6,12 +6,12 @@
 // them, with the parameters' defaults.
 struct CompressorSettings
 {
-    float ratio = 6.0f;       // 2 .. 10
-    float threshold = 0.0f;   // dB, -40 .. 10
-    float attack = 5.0f;      // 0 .. 10
-    float release = 5.0f;     // 0 .. 10
-    int arMode = 2;           // 0 "Fixed", 1 "Fixed/Manual", 2 "Manual"
-    float outputGain = 0.0f;  // dB, -24 .. 24
+    float ratio = 6.0f;      // 2 .. 10
+    float threshold = 0.0f;  // dB, -40 .. 10
+    float attack = 5.0f;     // 0 .. 10
+    float release = 5.0f;    // 0 .. 10
+    int arMode = 2;          // 0 "Fixed", 1 "Fixed/Manual", 2 "Manual"
+    float outputGain = 0.0f; // dB, -24 .. 24
 };
 
 // Maps the settings onto the model's block fields through the curve tables.

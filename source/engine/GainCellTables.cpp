@@ -3,6 +3,7 @@
 
 #include "engine/GainCellModel.h"
 
+// clang-format off
 // Normalised ratio (octave grid) to the ratio curve that feeds table4Lin.
 const float GainCellModel::table3Exp[25] = {
     0.999999f, 0.99f, 0.5626293f, 0.2993541f, 0.1536661f, 0.07558671f, 0.036547f, 0.01702715f,
@@ -104,3 +105,4 @@ const float GainCellModel::table13Lin[252] = {
     1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
     1.0f, 1.0f, 1.0f, 1.0f,
 };
+// clang-format on

@@ -70,8 +70,8 @@ void AnalogGrMeter::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha (0.35f));
     g.fillRoundedRectangle (face.translated (0.0f, 2.0f), cornerSize);
 
-    juce::ColourGradient faceGradient (juce::Colour (0xffe9c88a), 2.0f, 2.0f,
-                                       juce::Colour (0xff856738), 2.0f, 2.0f + innerHeight, false);
+    juce::ColourGradient faceGradient (juce::Colour (0xffe9c88a), 2.0f, 2.0f, juce::Colour (0xff856738), 2.0f,
+                                       2.0f + innerHeight, false);
     faceGradient.addColour (0.45, juce::Colour (0xffc8a66e));
     faceGradient.addColour (0.75, juce::Colour (0xff997946));
     g.setGradientFill (faceGradient);
@@ -96,12 +96,12 @@ void AnalogGrMeter::paint (juce::Graphics& g)
     for (const auto db : majorTickValues)
     {
         const auto angle = angleForDb (db);
-        g.drawLine (juce::Line<float> (polar (cx, cy, radius - 8.0f, angle), polar (cx, cy, radius + 1.0f, angle)), 1.2f);
+        g.drawLine (juce::Line<float> (polar (cx, cy, radius - 8.0f, angle), polar (cx, cy, radius + 1.0f, angle)),
+                    1.2f);
 
         const auto labelCentre = polar (cx, cy, radius - 20.0f, angle);
-        g.drawFittedText (juce::String (static_cast<int> (db)),
-                          static_cast<int> (labelCentre.x) - 14, static_cast<int> (labelCentre.y) - 8, 28, 16,
-                          juce::Justification::centred, 1);
+        g.drawFittedText (juce::String (static_cast<int> (db)), static_cast<int> (labelCentre.x) - 14,
+                          static_cast<int> (labelCentre.y) - 8, 28, 16, juce::Justification::centred, 1);
     }
 
     g.setColour (juce::Colour (0xff483822).withAlpha (0.7f));
@@ -114,7 +114,8 @@ void AnalogGrMeter::paint (juce::Graphics& g)
             continue;
 
         const auto angle = angleForDb (db);
-        g.drawLine (juce::Line<float> (polar (cx, cy, radius - 4.5f, angle), polar (cx, cy, radius + 0.5f, angle)), 1.0f);
+        g.drawLine (juce::Line<float> (polar (cx, cy, radius - 4.5f, angle), polar (cx, cy, radius + 0.5f, angle)),
+                    1.0f);
     }
 
     // A thin wedge from 9 px behind the pivot to the scale, 0.056 rad wide at its tip.
@@ -141,7 +142,8 @@ void AnalogGrMeter::paint (juce::Graphics& g)
     const auto nameStripHeight = std::min (innerHeight, 18.0f);
     g.setColour (juce::Colour (0xff362a1a));
     g.setFont (juce::FontOptions (12.0f, juce::Font::bold));
-    g.drawText ("Q9R",
-                juce::Rectangle<float> (2.0f, 2.0f + innerHeight - nameStripHeight, innerWidth, nameStripHeight).toNearestInt(),
-                juce::Justification::centred, true);
+    g.drawText (
+        "Q9R",
+        juce::Rectangle<float> (2.0f, 2.0f + innerHeight - nameStripHeight, innerWidth, nameStripHeight).toNearestInt(),
+        juce::Justification::centred, true);
 }

@@ -11,8 +11,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<juce::AudioParameterFloat> (ParamIds::threshold, "Threshold", -40.0f, 10.0f, 0.0f));
     layout.add (std::make_unique<juce::AudioParameterFloat> (ParamIds::attack, "Attack", 0.0f, 10.0f, 5.0f));
     layout.add (std::make_unique<juce::AudioParameterFloat> (ParamIds::release, "Release", 0.0f, 10.0f, 5.0f));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (ParamIds::arMode, "A/R Select",
-                                                              juce::StringArray { "Fixed", "Fixed/Manual", "Manual" }, 2));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (
+        ParamIds::arMode, "A/R Select", juce::StringArray { "Fixed", "Fixed/Manual", "Manual" }, 2));
     layout.add (std::make_unique<juce::AudioParameterFloat> (ParamIds::outputGain, "Output Gain", -24.0f, 24.0f, 0.0f));
     layout.add (std::make_unique<juce::AudioParameterBool> (ParamIds::oversamplingX4, "Oversampling x4", false));
     return layout;

@@ -41,12 +41,14 @@ Q9RAudioProcessor::Q9RAudioProcessor()
       arModeValue (parameters.getRawParameterValue (ParamIds::arMode)),
       outputGainValue (parameters.getRawParameterValue (ParamIds::outputGain)),
       oversamplingValue (parameters.getRawParameterValue (ParamIds::oversamplingX4))
-{
-}
+{}
 
 Q9RAudioProcessor::~Q9RAudioProcessor() = default;
 
-const juce::String Q9RAudioProcessor::getName() const { return "Q9R"; }
+const juce::String Q9RAudioProcessor::getName() const
+{
+    return "Q9R";
+}
 
 //==============================================================================
 void Q9RAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -74,7 +76,8 @@ void Q9RAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const auto numSamples = buffer.getNumSamples();
     const auto numChannels = buffer.getNumChannels();
 
-    for (auto channel = getTotalNumInputChannels(); channel < std::min (getTotalNumOutputChannels(), numChannels); ++channel)
+    for (auto channel = getTotalNumInputChannels(); channel < std::min (getTotalNumOutputChannels(), numChannels);
+         ++channel)
         buffer.clear (channel, 0, numSamples);
 
     if (numChannels < 2)
@@ -147,13 +150,12 @@ float Q9RAudioProcessor::processOversampled (juce::AudioBuffer<float>& buffer, i
         replaceNonFiniteWithSilence (buffer.getWritePointer (0, start), length);
         replaceNonFiniteWithSilence (buffer.getWritePointer (1, start), length);
 
-        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2,
-                                            static_cast<size_t> (start), static_cast<size_t> (length));
+        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, static_cast<size_t> (start),
+                                            static_cast<size_t> (length));
 
         auto upBlock = oversampler->processSamplesUp (block);
-        minGain = std::min (minGain, runModel (upBlock.getChannelPointer (0),
-                                                        upBlock.getChannelPointer (1),
-                                                        static_cast<int> (upBlock.getNumSamples())));
+        minGain = std::min (minGain, runModel (upBlock.getChannelPointer (0), upBlock.getChannelPointer (1),
+                                               static_cast<int> (upBlock.getNumSamples())));
         oversampler->processSamplesDown (block);
     }
 
@@ -161,22 +163,46 @@ float Q9RAudioProcessor::processOversampled (juce::AudioBuffer<float>& buffer, i
 }
 
 //==============================================================================
-double Q9RAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool Q9RAudioProcessor::acceptsMidi() const { return false; }
-bool Q9RAudioProcessor::producesMidi() const { return false; }
-bool Q9RAudioProcessor::isMidiEffect() const { return false; }
+double Q9RAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool Q9RAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool Q9RAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool Q9RAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 juce::AudioProcessorEditor* Q9RAudioProcessor::createEditor()
 {
     return new Q9RAudioProcessorEditor (*this);
 }
 
-bool Q9RAudioProcessor::hasEditor() const { return true; }
+bool Q9RAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
-int Q9RAudioProcessor::getNumPrograms() { return 1; }
-int Q9RAudioProcessor::getCurrentProgram() { return 0; }
+int Q9RAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int Q9RAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void Q9RAudioProcessor::setCurrentProgram (int) {}
-const juce::String Q9RAudioProcessor::getProgramName (int) { return {}; }
+const juce::String Q9RAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void Q9RAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void Q9RAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -82,9 +82,8 @@ TEST (AnalogGrMeter, ScaleAnglesAreLinearInDbAndPinnedAtTheEnds)
 {
     const float left = 7.0f * pi / 6.0f, up = 1.5f * pi, right = 11.0f * pi / 6.0f;
     const std::pair<float, float> cases[] = {
-        { -20.0f, left }, { -35.0f, left }, { -1000.0f, left },
-        { -10.0f, up }, { -15.0f, (left + up) / 2.0f },
-        { 0.0f, right }, { 4.0f, right },
+        { -20.0f, left }, { -35.0f, left }, { -1000.0f, left }, { -10.0f, up }, { -15.0f, (left + up) / 2.0f },
+        { 0.0f, right },  { 4.0f, right },
     };
 
     for (const auto& [db, angle] : cases)
@@ -174,7 +173,8 @@ TEST (AnalogGrMeter, NeedlePointsAtTheShownValue)
             const auto expectNeedle = juce::approximatelyEqual (angle, c.needleAngle);
 
             EXPECT_EQ (isNear (colour, needle, 3), expectNeedle)
-                << "shown " << c.shownDb << " dB, probe at " << pixel.x << "," << pixel.y << ": " << EditorTest::describe (colour);
+                << "shown " << c.shownDb << " dB, probe at " << pixel.x << "," << pixel.y << ": "
+                << EditorTest::describe (colour);
         }
     }
 }

@@ -63,10 +63,8 @@ TEST (EditorControls, KnobsTakeRangeAndDefaultFromTheirParameters)
     ASSERT_TRUE (children.complete());
 
     const std::pair<juce::Slider*, const char*> knobs[] = {
-        { children.ratio, ParamIds::ratio },
-        { children.threshold, ParamIds::threshold },
-        { children.attack, ParamIds::attack },
-        { children.release, ParamIds::release },
+        { children.ratio, ParamIds::ratio },           { children.threshold, ParamIds::threshold },
+        { children.attack, ParamIds::attack },         { children.release, ParamIds::release },
         { children.outputGain, ParamIds::outputGain },
     };
 
@@ -113,7 +111,8 @@ TEST (EditorControls, SelectorAndArModeFollowEachOther)
     {
         box.setSelectedId (id, juce::sendNotificationSync);
         EXPECT_EQ (arMode.getCurrentValueAsText(), text);
-        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (ParamIds::arMode)->load(), static_cast<float> (id - 1));
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (ParamIds::arMode)->load(),
+                         static_cast<float> (id - 1));
     }
 
     // From host automation to the selector, delivered through the message loop.

@@ -55,10 +55,10 @@ TEST (EditorLayout, OpensAtAFixedSizeWithItsChildrenInOrder)
     }
 
     // Only the knobs use the knob look and feel.
-    for (juce::Component* other : { static_cast<juce::Component*> (editor.get()),
-                                    static_cast<juce::Component*> (children.arModeBox),
-                                    static_cast<juce::Component*> (children.oversamplingButton),
-                                    static_cast<juce::Component*> (children.ratioLabel) })
+    for (juce::Component* other :
+         { static_cast<juce::Component*> (editor.get()), static_cast<juce::Component*> (children.arModeBox),
+           static_cast<juce::Component*> (children.oversamplingButton),
+           static_cast<juce::Component*> (children.ratioLabel) })
         EXPECT_EQ (dynamic_cast<Q9RAudioProcessorEditor::Q9RKnobLookAndFeel*> (&other->getLookAndFeel()), nullptr);
 }
 
@@ -98,22 +98,14 @@ TEST (EditorLayout, ChildBoundsAtTwoSizes)
     ASSERT_TRUE (children.complete());
 
     const std::map<std::string, juce::Component*> byName {
-        { "ratioLabel", children.ratioLabel },
-        { "ratioSlider", children.ratio },
-        { "thresholdLabel", children.thresholdLabel },
-        { "thresholdSlider", children.threshold },
-        { "grTitleLabel", children.grTitleLabel },
-        { "grMeter", children.grMeter },
-        { "grValueLabel", children.grValueLabel },
-        { "oversamplingButton", children.oversamplingButton },
-        { "attackLabel", children.attackLabel },
-        { "attackSlider", children.attack },
-        { "releaseLabel", children.releaseLabel },
-        { "releaseSlider", children.release },
-        { "outputGainLabel", children.outputGainLabel },
-        { "outputGainSlider", children.outputGain },
-        { "arModeLabel", children.arModeLabel },
-        { "arModeBox", children.arModeBox },
+        { "ratioLabel", children.ratioLabel },           { "ratioSlider", children.ratio },
+        { "thresholdLabel", children.thresholdLabel },   { "thresholdSlider", children.threshold },
+        { "grTitleLabel", children.grTitleLabel },       { "grMeter", children.grMeter },
+        { "grValueLabel", children.grValueLabel },       { "oversamplingButton", children.oversamplingButton },
+        { "attackLabel", children.attackLabel },         { "attackSlider", children.attack },
+        { "releaseLabel", children.releaseLabel },       { "releaseSlider", children.release },
+        { "outputGainLabel", children.outputGainLabel }, { "outputGainSlider", children.outputGain },
+        { "arModeLabel", children.arModeLabel },         { "arModeBox", children.arModeBox },
     };
 
     for (const auto& c : cases)

@@ -13,7 +13,8 @@ using EditorTest::gradientAt;
 // the panel (10, 10, 740, 410).
 juce::Colour windowAt (float y)
 {
-    return gradientAt ({ { 0.0, 0xff1f4473 }, { 0.45, 0xff152e4e }, { 0.8, 0xff0a1828 }, { 1.0, 0xff0c1c30 } }, y / 430.0f);
+    return gradientAt ({ { 0.0, 0xff1f4473 }, { 0.45, 0xff152e4e }, { 0.8, 0xff0a1828 }, { 1.0, 0xff0c1c30 } },
+                       y / 430.0f);
 }
 
 juce::Colour panelAt (float y)
@@ -38,7 +39,8 @@ TEST (EditorPaint, BackgroundPanelAndControlsAtProbedPixels)
         { "window lower", 755, 380, windowAt (380.5f), 2 },
         { "panel in the header band", 400, 50, panelAt (50.5f), 2 },
         { "panel between the rows", 400, 300, panelAt (300.5f), 2 },
-        { "panel shadow below the panel", 380, 421, windowAt (421.5f).overlaidWith (juce::Colours::black.withAlpha (0.33f)), 2 },
+        { "panel shadow below the panel", 380, 421,
+          windowAt (421.5f).overlaidWith (juce::Colours::black.withAlpha (0.33f)), 2 },
         // The ratio knob at its default (position 0.5) points straight up.
         { "ratio knob pointer", 26 + 112, 124 + 45, juce::Colours::white, 0 },
         { "selector background", 576, 346, juce::Colour (0xff0f151d), 2 },

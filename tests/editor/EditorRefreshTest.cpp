@@ -18,12 +18,8 @@ TEST (EditorRefresh, ReadoutShowsTheTrueValueAndTheMeterTargetIsLimited)
     };
 
     const Case cases[] = {
-        { 0.0f, "GR: 0.00 dB", 0.0f },
-        { -3.456f, "GR: -3.46 dB", -3.456f },
-        { -20.0f, "GR: -20.00 dB", -20.0f },
-        { -27.5f, "GR: -27.50 dB", -20.0f },
-        { -0.001f, "GR: -0.00 dB", -0.001f },
-        { -42.14f, "GR: -42.14 dB", -20.0f },
+        { 0.0f, "GR: 0.00 dB", 0.0f },       { -3.456f, "GR: -3.46 dB", -3.456f }, { -20.0f, "GR: -20.00 dB", -20.0f },
+        { -27.5f, "GR: -27.50 dB", -20.0f }, { -0.001f, "GR: -0.00 dB", -0.001f }, { -42.14f, "GR: -42.14 dB", -20.0f },
         { 0.5f, "GR: 0.50 dB", 0.0f },
     };
 

@@ -24,9 +24,18 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 namespace juce
 {
 // Readable failure messages for GoogleTest.
-inline void PrintTo (const Rectangle<int>& r, std::ostream* os) { *os << r.toString(); }
-inline void PrintTo (const Colour& c, std::ostream* os) { *os << c.toDisplayString (true); }
-inline void PrintTo (const String& s, std::ostream* os) { *os << '"' << s << '"'; }
+inline void PrintTo (const Rectangle<int>& r, std::ostream* os)
+{
+    *os << r.toString();
+}
+inline void PrintTo (const Colour& c, std::ostream* os)
+{
+    *os << c.toDisplayString (true);
+}
+inline void PrintTo (const String& s, std::ostream* os)
+{
+    *os << '"' << s << '"';
+}
 } // namespace juce
 
 namespace EditorTest
@@ -82,8 +91,7 @@ struct EditorChildren
           grTitleLabel (at<juce::Label> (editor, 14)),
           grValueLabel (at<juce::Label> (editor, 15)),
           count (editor.getNumChildComponents())
-    {
-    }
+    {}
 
     bool complete() const
     {
@@ -130,7 +138,8 @@ inline juce::RangedAudioParameter& parameter (Q9RAudioProcessor& processor, cons
 
 inline std::unique_ptr<Q9RAudioProcessorEditor> openEditor (Q9RAudioProcessor& processor)
 {
-    return std::unique_ptr<Q9RAudioProcessorEditor> (dynamic_cast<Q9RAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+    return std::unique_ptr<Q9RAudioProcessorEditor> (
+        dynamic_cast<Q9RAudioProcessorEditor*> (processor.createEditorIfNeeded()));
 }
 
 inline juce::Image render (juce::Component& component)
@@ -166,8 +175,8 @@ void expectPixels (const juce::Image& image, const PixelProbe (&probes)[N])
 {
     for (const auto& p : probes)
         EXPECT_TRUE (isNear (image.getPixelAt (p.x, p.y), p.expected, p.tolerance))
-            << p.what << " at " << p.x << "," << p.y << ": " << describe (image.getPixelAt (p.x, p.y))
-            << ", expected " << describe (p.expected);
+            << p.what << " at " << p.x << "," << p.y << ": " << describe (image.getPixelAt (p.x, p.y)) << ", expected "
+            << describe (p.expected);
 }
 
 // How many pixels of `area` lie within `tolerance` of `colour`.

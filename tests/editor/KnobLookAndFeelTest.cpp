@@ -26,7 +26,8 @@ juce::Image drawKnob (float sliderPos, int width = 225, int height = 150)
 
 juce::Colour bodyAt (float y)
 {
-    return EditorTest::gradientAt ({ { 0.0, 0xff3c3c3c }, { 0.5, 0xff161616 }, { 1.0, 0xff0e0e0e } }, (y - 7.0f) / 136.0f);
+    return EditorTest::gradientAt ({ { 0.0, 0xff3c3c3c }, { 0.5, 0xff161616 }, { 1.0, 0xff0e0e0e } },
+                                   (y - 7.0f) / 136.0f);
 }
 
 TEST (KnobLookAndFeel, DiscShadowAndRim)
@@ -86,7 +87,8 @@ TEST (KnobLookAndFeel, PointerTurnsWithTheSliderPosition)
     const auto image = drawKnob (0.5f);
     EXPECT_EQ (image.getPixelAt (112, 30), juce::Colours::white);
     EXPECT_EQ (image.getPixelAt (112, 70), juce::Colours::white);
-    EXPECT_TRUE (isNear (image.getPixelAt (112, 27), bodyAt (27.5f), 2)) << EditorTest::describe (image.getPixelAt (112, 27));
+    EXPECT_TRUE (isNear (image.getPixelAt (112, 27), bodyAt (27.5f), 2))
+        << EditorTest::describe (image.getPixelAt (112, 27));
     // Its faint copy, white at 0.2, sits 0.9 px right of and below it: it fills
     // this pixel, of which the solid pointer covers a fifth.
     const auto faint = juce::Colours::white.withAlpha (0.2f);

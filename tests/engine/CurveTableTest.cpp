@@ -140,12 +140,23 @@ TEST (CurveTables, SpotValues)
         float value;
     };
     const Entry entries[] = {
-        { M::table3Exp, 0, 0.999999f },      { M::table3Exp, 7, 0.01702715f },   { M::table4Lin, 1, 0.03416149f },
-        { M::table4Lin, 21, 0.921473f },     { M::table5Exp, 0, 0.01f },         { M::table5Exp, 16, 0.004130001f },
-        { M::table6Lin, 13, 0.565213f },     { M::table8Lin, 11, 0.000807641f }, { M::table8Lin, 45, 3.24566e-6f },
-        { M::table9Lin, 22, 3.280834e-10f }, { M::table9Lin, 23, -4.3328e-9f },  { M::table10Exp, 7, 0.9992085f },
-        { M::table12ExpNeg, 0, 2.987261e-6f }, { M::table12ExpNeg, 18, 0.7830927f },
-        { M::table12ExpNeg, 37, 0.001058956f }, { M::table13Lin, 1, 0.002895139f }, { M::table13Lin, 59, 0.5936688f },
+        { M::table3Exp, 0, 0.999999f },
+        { M::table3Exp, 7, 0.01702715f },
+        { M::table4Lin, 1, 0.03416149f },
+        { M::table4Lin, 21, 0.921473f },
+        { M::table5Exp, 0, 0.01f },
+        { M::table5Exp, 16, 0.004130001f },
+        { M::table6Lin, 13, 0.565213f },
+        { M::table8Lin, 11, 0.000807641f },
+        { M::table8Lin, 45, 3.24566e-6f },
+        { M::table9Lin, 22, 3.280834e-10f },
+        { M::table9Lin, 23, -4.3328e-9f },
+        { M::table10Exp, 7, 0.9992085f },
+        { M::table12ExpNeg, 0, 2.987261e-6f },
+        { M::table12ExpNeg, 18, 0.7830927f },
+        { M::table12ExpNeg, 37, 0.001058956f },
+        { M::table13Lin, 1, 0.002895139f },
+        { M::table13Lin, 59, 0.5936688f },
         { M::table13Lin, 98, 0.9980482f },
     };
     for (const auto& e : entries)

@@ -24,10 +24,18 @@ bool sameFloat (float a, float b)
 // subnormals, values around small integers and halves, and random bit patterns.
 std::vector<float> probeValues()
 {
-    std::vector<float> values { 0.0f, std::numeric_limits<float>::infinity(),
-                                std::numeric_limits<float>::quiet_NaN(), FLT_MIN, FLT_MAX,
-                                std::numeric_limits<float>::denorm_min(), fromBits (0x007fffffu),
-                                0.9999999f, 4194304.0f, 8388607.5f, 8388608.0f, 16777215.0f };
+    std::vector<float> values { 0.0f,
+                                std::numeric_limits<float>::infinity(),
+                                std::numeric_limits<float>::quiet_NaN(),
+                                FLT_MIN,
+                                FLT_MAX,
+                                std::numeric_limits<float>::denorm_min(),
+                                fromBits (0x007fffffu),
+                                0.9999999f,
+                                4194304.0f,
+                                8388607.5f,
+                                8388608.0f,
+                                16777215.0f };
 
     for (int e = -149; e <= 127; ++e)
     {

@@ -26,7 +26,9 @@ struct Step
 class Noise
 {
 public:
-    explicit Noise (std::uint32_t seed) : state (seed) {}
+    explicit Noise (std::uint32_t seed)
+        : state (seed)
+    {}
 
     float next (float peak)
     {
@@ -83,8 +85,12 @@ TEST (GainCellModel, SampleRateCoefficients)
         double rate;
         double expectedRate;
     };
-    const RateCase cases[] = { { 44100.0, 44100.0 }, { 48000.0, 48000.0 }, { 192000.0, 192000.0 },
-                               { 1.0, 1.0 },         { 0.5, 1.0 },         { -48000.0, 1.0 },
+    const RateCase cases[] = { { 44100.0, 44100.0 },
+                               { 48000.0, 48000.0 },
+                               { 192000.0, 192000.0 },
+                               { 1.0, 1.0 },
+                               { 0.5, 1.0 },
+                               { -48000.0, 1.0 },
                                { std::numeric_limits<double>::quiet_NaN(), 1.0 } };
 
     for (const auto& c : cases)
@@ -150,8 +156,9 @@ TEST (GainCellModel, FirstSampleFromResetState)
     float outLeft, outRight;
     model.processSampleStereo (inLeft, inRight, outLeft, outRight);
 
-    const auto expected = [&] (float in)
-    { return model.outputSmoothCoeff * (model.ratioMakeupGain * in * model.outputGainLinear * 33.768673f); };
+    const auto expected = [&] (float in) {
+        return model.outputSmoothCoeff * (model.ratioMakeupGain * in * model.outputGainLinear * 33.768673f);
+    };
     EXPECT_EQ (outLeft, expected (inLeft));
     EXPECT_EQ (outRight, expected (inRight));
     EXPECT_EQ (model.cellGain, 1.0f);
@@ -361,7 +368,8 @@ TEST (GainCellModel, CellGainIsTheGainOfThisStep)
     run (model, noiseFrames (240, 1.0f, 1.0f));
 
     model.outputSmoothCoeff = 1.0f; // output = target, so the gain is visible in it
-    const float entryGain = 0.0029900903f / (model.fastCell * 0.2998201f + model.slowCell * 0.07990409f + 0.0029900903f);
+    const float entryGain =
+        0.0029900903f / (model.fastCell * 0.2998201f + model.slowCell * 0.07990409f + 0.0029900903f);
 
     const float in = 0.6f;
     float l, r;
@@ -384,7 +392,7 @@ TEST (GainCellModel, NonFiniteSamplesRunAsSilence)
     {
         std::size_t index;
         Frame frame;
-    } faults[] = { { 10, { nan, 0.5f } },  { 11, { 0.5f, inf } },  { 500, { -inf, -inf } },
+    } faults[] = { { 10, { nan, 0.5f } }, { 11, { 0.5f, inf } },    { 500, { -inf, -inf } },
                    { 501, { inf, nan } }, { 2000, { -nan, 0.2f } }, { 4799, { nan, nan } } };
     for (const auto& f : faults)
     {

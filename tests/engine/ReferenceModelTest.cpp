@@ -169,7 +169,9 @@ TEST (ReferenceModel, OptimisedStepMatchesTheTranscriptionBitForBit)
         {
             seed = seed * 1664525u + 1013904223u;
             const float uniform = static_cast<float> (seed >> 8) * 0x1p-23f - 1.0f;
-            const float envelope = std::pow (10.0f, -3.0f + 3.2f * std::sin (static_cast<float> (i) * 0.0004f) * std::sin (static_cast<float> (i) * 0.0004f));
+            const float envelope = std::pow (10.0f, -3.0f
+                                                        + 3.2f * std::sin (static_cast<float> (i) * 0.0004f)
+                                                              * std::sin (static_cast<float> (i) * 0.0004f));
             const float left = uniform * envelope;
             const float right = (i % 997 == 0) ? 0.0f : -0.5f * left + 0.1f * envelope;
 

@@ -55,7 +55,7 @@ TEST (HostedPlugin, ParametersInHostOrderWithBypassLast)
         const char* defaultText;
     };
     const Expected expected[] = {
-        { "Ratio", "6.00" }, { "Threshold", "0.00" }, { "Attack", "5.00" }, { "Release", "5.00" },
+        { "Ratio", "6.00" },        { "Threshold", "0.00" },   { "Attack", "5.00" },         { "Release", "5.00" },
         { "A/R Select", "Manual" }, { "Output Gain", "0.00" }, { "Oversampling x4", "Off" },
     };
 
@@ -125,7 +125,12 @@ TEST (HostedPlugin, CompressesToTheWorkedExamples)
         { "0.5 on both channels", fixedRatio4, 0.5f, 0.5f, 0.06047f, 0.06047f },
         { "-0.5 on both channels", fixedRatio4, -0.5f, -0.5f, -0.05766f, -0.05766f },
         { "0.5 on the left only", fixedRatio4, 0.5f, 0.0f, 0.06047f, 0.0f },
-        { "ratio 10, threshold 0", { "A/R Select=Fixed", "Ratio=10", "Threshold=0", "Output Gain=0" }, 0.5f, 0.5f, 0.24777f, 0.24777f },
+        { "ratio 10, threshold 0",
+          { "A/R Select=Fixed", "Ratio=10", "Threshold=0", "Output Gain=0" },
+          0.5f,
+          0.5f,
+          0.24777f,
+          0.24777f },
     };
 
     for (const auto& example : examples)
@@ -152,7 +157,8 @@ TEST (HostedPlugin, OversampledDcSettlesLikeHostRate)
     {
         auto instance = loadPlugin();
         ASSERT_NE (instance, nullptr);
-        set (*instance, { "A/R Select=Fixed", "Ratio=4", "Threshold=-20", juce::String ("Oversampling x4=") + modes[mode] });
+        set (*instance,
+             { "A/R Select=Fixed", "Ratio=4", "Threshold=-20", juce::String ("Oversampling x4=") + modes[mode] });
         const auto input = SignalFiles::constant (0.5f, 0.5f, 48000.0, 1.0);
         settled[mode] = HostedPlugin::render (*instance, input.samples, 48000.0, 512).getSample (0, 47999);
     }

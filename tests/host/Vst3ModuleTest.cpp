@@ -23,7 +23,9 @@ using ClassId = std::array<unsigned char, 16>;
 
 const ClassId componentId { 'V', 'S', 'T', 'Q', '9', 'R', '1', 'q', '9', 'r', 0, 0, 0, 0, 0, 0 };
 const ClassId controllerId { 'V', 'S', 'E', 'Q', '9', 'R', '1', 'q', '9', 'r', 0, 0, 0, 0, 0, 0 };
-const ClassId compatibilityId { 0xAB, 0xCD, 0xEF, 0x01, 0xC0, 0xDE, 0xF0, 0x0D, 'T', 'L', 'V', 'M', 'Q', '9', 'R', '1' };
+const ClassId compatibilityId {
+    0xAB, 0xCD, 0xEF, 0x01, 0xC0, 0xDE, 0xF0, 0x0D, 'T', 'L', 'V', 'M', 'Q', '9', 'R', '1'
+};
 
 ClassId toClassId (const TUID tuid)
 {
@@ -234,12 +236,15 @@ TEST_F (Module, ClassDescriptions)
 TEST_F (Module, CreateInstanceResults)
 {
     void* object = &object;
-    ASSERT_EQ (factory->createInstance (reinterpret_cast<FIDString> (componentId.data()), Vst::IComponent_iid, &object), kResultOk);
+    ASSERT_EQ (factory->createInstance (reinterpret_cast<FIDString> (componentId.data()), Vst::IComponent_iid, &object),
+               kResultOk);
     ASSERT_NE (object, nullptr);
     static_cast<Vst::IComponent*> (object)->release();
 
     object = &object;
-    ASSERT_EQ (factory->createInstance (reinterpret_cast<FIDString> (controllerId.data()), Vst::IEditController_iid, &object), kResultOk);
+    ASSERT_EQ (
+        factory->createInstance (reinterpret_cast<FIDString> (controllerId.data()), Vst::IEditController_iid, &object),
+        kResultOk);
     ASSERT_NE (object, nullptr);
     static_cast<Vst::IEditController*> (object)->release();
 
@@ -271,7 +276,9 @@ TEST_F (Module, CreateInstanceResults)
 TEST_F (Module, CompatibilityClassDeclaresNoOlderClasses)
 {
     void* object = nullptr;
-    ASSERT_EQ (factory->createInstance (reinterpret_cast<FIDString> (compatibilityId.data()), IPluginCompatibility_iid, &object), kResultOk);
+    ASSERT_EQ (factory->createInstance (reinterpret_cast<FIDString> (compatibilityId.data()), IPluginCompatibility_iid,
+                                        &object),
+               kResultOk);
     auto* compatibility = static_cast<IPluginCompatibility*> (object);
 
     MemoryStream stream;

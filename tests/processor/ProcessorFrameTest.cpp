@@ -90,7 +90,8 @@ TEST (ProcessorFrame, ProgramCallsChangeNothing)
 TEST (ProcessorFrame, ParametersAreInHostOrder)
 {
     Q9RAudioProcessor processor;
-    const juce::StringArray expected { "Ratio", "Threshold", "Attack", "Release", "A/R Select", "Output Gain", "Oversampling x4" };
+    const juce::StringArray expected { "Ratio",      "Threshold",   "Attack",         "Release",
+                                       "A/R Select", "Output Gain", "Oversampling x4" };
 
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), expected.size());

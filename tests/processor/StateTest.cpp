@@ -8,7 +8,7 @@
 
 namespace
 {
-const char* const allIds[] = { ParamIds::ratio, ParamIds::threshold, ParamIds::attack, ParamIds::release,
+const char* const allIds[] = { ParamIds::ratio,  ParamIds::threshold,  ParamIds::attack,        ParamIds::release,
                                ParamIds::arMode, ParamIds::outputGain, ParamIds::oversamplingX4 };
 
 float plainValue (Q9RAudioProcessor& processor, const char* id)
@@ -91,8 +91,9 @@ TEST (SavedState, RoundTripRestoresEveryParameter)
 {
     Q9RAudioProcessor source;
     const std::pair<const char*, float> changes[] = {
-        { ParamIds::ratio, 3.25f }, { ParamIds::threshold, -17.5f }, { ParamIds::attack, 1.23f }, { ParamIds::release, 9.87f },
-        { ParamIds::arMode, 0.0f }, { ParamIds::outputGain, -6.5f }, { ParamIds::oversamplingX4, 1.0f },
+        { ParamIds::ratio, 3.25f },         { ParamIds::threshold, -17.5f }, { ParamIds::attack, 1.23f },
+        { ParamIds::release, 9.87f },       { ParamIds::arMode, 0.0f },      { ParamIds::outputGain, -6.5f },
+        { ParamIds::oversamplingX4, 1.0f },
     };
     for (const auto& [id, value] : changes)
         setPlain (source, id, value);
@@ -129,7 +130,8 @@ TEST (SavedState, MalformedBlocksChangeNothing)
         { "negative length", negativeLength },
         { "not xml", frame ("this is not <xml") },
         { "unclosed element", frame ("<PARAMETERS><PARAM id=\"ratio\" value=\"9\">") },
-        { "numeric reference cut off by the end", frame ("<PARAMETERS><PARAM id=\"ratio\" value=\"9\"/></PARAMETERS>&#x1F") },
+        { "numeric reference cut off by the end",
+          frame ("<PARAMETERS><PARAM id=\"ratio\" value=\"9\"/></PARAMETERS>&#x1F") },
         { "invalid UTF-8", frame ("<PARAMETERS><PARAM id=\"ratio\" value=\"9\"/></PARAMETERS>\xf0") },
     };
 
@@ -196,7 +198,8 @@ TEST (SavedState, LoadRules)
     {
         SCOPED_TRACE ("unknown children survive the next save");
         Q9RAudioProcessor processor;
-        load (processor, frame ("<PARAMETERS><PARAM id=\"futureKnob\" value=\"1.0\"/><NOTE text=\"keep me\"/></PARAMETERS>"));
+        load (processor,
+              frame ("<PARAMETERS><PARAM id=\"futureKnob\" value=\"1.0\"/><NOTE text=\"keep me\"/></PARAMETERS>"));
         const auto text = savedText (processor);
         EXPECT_TRUE (text.contains ("futureKnob"));
         EXPECT_TRUE (text.contains ("keep me"));
@@ -212,8 +215,9 @@ TEST (SavedState, SurvivesMutatedBlocks)
     Q9RAudioProcessor b;
     setPlain (b, ParamIds::ratio, 3.0f);
     setPlain (b, ParamIds::oversamplingX4, 1.0f);
-    const juce::MemoryBlock seeds[] = { saved (a), saved (b),
-                                        frame ("<A><B><C x=\"&amp;&#65;&#x10FFFF;\"/><![CDATA[ ]]><!-- c --></B></A>") };
+    const juce::MemoryBlock seeds[] = {
+        saved (a), saved (b), frame ("<A><B><C x=\"&amp;&#65;&#x10FFFF;\"/><![CDATA[ ]]><!-- c --></B></A>")
+    };
 
     std::mt19937 random (20261213);
     Q9RAudioProcessor processor;

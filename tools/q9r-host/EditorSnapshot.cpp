@@ -82,9 +82,9 @@ std::optional<juce::Image> grabScreen (juce::Rectangle<int> area, juce::String& 
             for (int x = 0; x < area.getWidth(); ++x)
             {
                 const auto pixel = XGetPixel (ximage, x, y);
-                image.setPixelAt (x, y, juce::Colour (channel (pixel, ximage->red_mask),
-                                                      channel (pixel, ximage->green_mask),
-                                                      channel (pixel, ximage->blue_mask)));
+                image.setPixelAt (x, y,
+                                  juce::Colour (channel (pixel, ximage->red_mask), channel (pixel, ximage->green_mask),
+                                                channel (pixel, ximage->blue_mask)));
             }
         }
 
@@ -112,7 +112,8 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
 }
 } // namespace
 
-int run (const juce::File& bundle, const std::map<juce::String, juce::String>& options, const juce::StringArray& assignments)
+int run (const juce::File& bundle, const std::map<juce::String, juce::String>& options,
+         const juce::StringArray& assignments)
 {
     if (option (options, "--out").isEmpty())
         return fail ("snapshot needs --out FILE.png");
@@ -134,9 +135,11 @@ int run (const juce::File& bundle, const std::map<juce::String, juce::String>& o
 
     // The published gain reduction outlives processing, so render first and
     // open the editor afterwards.
-    const auto seconds = option (options, "--seconds").isNotEmpty() ? option (options, "--seconds").getDoubleValue() : 1.0;
+    const auto seconds =
+        option (options, "--seconds").isNotEmpty() ? option (options, "--seconds").getDoubleValue() : 1.0;
 
-    if (const auto signal = SignalFiles::generated (option (options, "--constant"), option (options, "--sine"), sampleRate, seconds))
+    if (const auto signal =
+            SignalFiles::generated (option (options, "--constant"), option (options, "--sine"), sampleRate, seconds))
         HostedPlugin::render (*instance, signal->samples, signal->sampleRate, blockSize);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
@@ -160,7 +163,8 @@ int run (const juce::File& bundle, const std::map<juce::String, juce::String>& o
     if (! image || ! writePng (*image, outFile, error))
         return fail (error);
 
-    std::cout << "wrote " << area.getWidth() << " x " << area.getHeight() << " editor to " << outFile.getFullPathName() << std::endl;
+    std::cout << "wrote " << area.getWidth() << " x " << area.getHeight() << " editor to " << outFile.getFullPathName()
+              << std::endl;
     return 0;
 }
 } // namespace EditorSnapshot

@@ -16,5 +16,6 @@ namespace EditorSnapshot
 {
 // Runs the command with the parsed options ("--out", "--sine" ...) and
 // "name=value" parameter assignments; returns the process exit code.
-int run (const juce::File& bundle, const std::map<juce::String, juce::String>& options, const juce::StringArray& assignments);
+int run (const juce::File& bundle, const std::map<juce::String, juce::String>& options,
+         const juce::StringArray& assignments);
 } // namespace EditorSnapshot

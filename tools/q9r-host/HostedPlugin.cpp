@@ -11,7 +11,10 @@ juce::String normalisedName (const juce::String& name)
     return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
 }
 
-int ignoreXError (Display*, XErrorEvent*) { return 0; }
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
 } // namespace
 
 juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error)
@@ -33,7 +36,8 @@ juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::
     return found;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                 juce::String& error)
 {
     auto found = scan (bundle, error);
 
@@ -60,7 +64,8 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return nullptr;
 }
 
-bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text, juce::String& error)
+bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text,
+                   juce::String& error)
 {
     auto* parameter = findParameter (instance, name);
 

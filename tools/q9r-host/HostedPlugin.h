@@ -13,7 +13,8 @@ namespace HostedPlugin
 juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error);
 
 // An instance of the bundle's first plug-in, or nullptr with the reason in `error`.
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                 juce::String& error);
 
 // The parameter whose display name matches `name`, compared without case,
 // spaces or punctuation ("outputgain", "Output Gain", "ar-select" all work).
@@ -21,7 +22,8 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
 
 // Sets a parameter from its value text ("4", "-20", "Manual", "On"), through
 // the plug-in's own text conversion. False with the reason in `error`.
-bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text, juce::String& error);
+bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text,
+                   juce::String& error);
 
 // Sets parameters from "name=text" assignments.
 bool setParameters (juce::AudioPluginInstance& instance, const juce::StringArray& assignments, juce::String& error);

@@ -48,8 +48,8 @@ bool writeWav (const juce::File& file, const Signal& signal, juce::String& error
     }
 
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), signal.sampleRate, (unsigned int) signal.samples.getNumChannels(), 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        stream.get(), signal.sampleRate, (unsigned int) signal.samples.getNumChannels(), 32, {}, 0));
 
     if (writer == nullptr)
     {
@@ -80,7 +80,8 @@ Signal sine (double frequencyHz, float peakDbfs, double sampleRate, double secon
 
     for (int i = 0; i < signal.samples.getNumSamples(); ++i)
     {
-        const auto value = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequencyHz * i / sampleRate);
+        const auto value =
+            amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequencyHz * i / sampleRate);
         signal.samples.setSample (0, i, value);
         signal.samples.setSample (1, i, value);
     }
@@ -88,8 +89,8 @@ Signal sine (double frequencyHz, float peakDbfs, double sampleRate, double secon
     return signal;
 }
 
-std::optional<Signal> generated (const juce::String& constantText, const juce::String& sineText,
-                                 double sampleRate, double seconds)
+std::optional<Signal> generated (const juce::String& constantText, const juce::String& sineText, double sampleRate,
+                                 double seconds)
 {
     if (constantText.isNotEmpty())
     {
@@ -101,7 +102,8 @@ std::optional<Signal> generated (const juce::String& constantText, const juce::S
     if (sineText.isNotEmpty())
     {
         const auto values = juce::StringArray::fromTokens (sineText, ",", "");
-        return sine (values[0].getDoubleValue(), values.size() > 1 ? values[1].getFloatValue() : -6.0f, sampleRate, seconds);
+        return sine (values[0].getDoubleValue(), values.size() > 1 ? values[1].getFloatValue() : -6.0f, sampleRate,
+                     seconds);
     }
 
     return std::nullopt;

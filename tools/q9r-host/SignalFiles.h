@@ -29,8 +29,8 @@ Signal sine (double frequencyHz, float peakDbfs, double sampleRate, double secon
 // A generated signal from the command line's "--constant L[,R]" or
 // "--sine HZ[,DBFS]" text (the sine's peak defaults to -6 dBFS); std::nullopt
 // when neither is given.
-std::optional<Signal> generated (const juce::String& constantText, const juce::String& sineText,
-                                 double sampleRate, double seconds);
+std::optional<Signal> generated (const juce::String& constantText, const juce::String& sineText, double sampleRate,
+                                 double seconds);
 
 // RMS level over all channels in dBFS (-inf for silence as -200).
 float rmsDbfs (const juce::AudioBuffer<float>& buffer, int startSample = 0);

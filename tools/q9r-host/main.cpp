@@ -30,7 +30,10 @@ struct Arguments
     juce::StringArray assignments;
 };
 
-void print (const juce::String& text) { std::cout << text << std::endl; }
+void print (const juce::String& text)
+{
+    std::cout << text << std::endl;
+}
 int fail (const juce::String& message)
 {
     std::cerr << "q9r-host: " << message << std::endl;
@@ -94,14 +97,14 @@ void printParameters (juce::AudioPluginInstance& instance)
     int index = 0;
     for (auto* parameter : instance.getParameters())
     {
-        print (juce::String (index++).paddedLeft (' ', 2) + "  "
-               + parameter->getName (64).paddedRight (' ', 18)
-               + "default " + parameter->getText (parameter->getDefaultValue(), 32).paddedRight (' ', 10)
-               + "value " + parameter->getCurrentValueAsText());
+        print (juce::String (index++).paddedLeft (' ', 2) + "  " + parameter->getName (64).paddedRight (' ', 18)
+               + "default " + parameter->getText (parameter->getDefaultValue(), 32).paddedRight (' ', 10) + "value "
+               + parameter->getCurrentValueAsText());
     }
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadWithSettings (const Arguments& args, double rate, int block, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> loadWithSettings (const Arguments& args, double rate, int block,
+                                                             juce::String& error)
 {
     auto instance = HostedPlugin::load (args.bundle, rate, block, error);
 
@@ -185,7 +188,8 @@ int render (const Arguments& args)
     if (instance == nullptr)
         return fail (error);
 
-    SignalFiles::Signal output { HostedPlugin::render (*instance, input->samples, input->sampleRate, block), input->sampleRate };
+    SignalFiles::Signal output { HostedPlugin::render (*instance, input->samples, input->sampleRate, block),
+                                 input->sampleRate };
 
     const auto settled = output.samples.getNumSamples() / 2;
     const auto inputLevel = SignalFiles::rmsDbfs (input->samples, settled);
@@ -198,7 +202,8 @@ int render (const Arguments& args)
     {
         juce::String lastFrame ("last frame");
         for (int channel = 0; channel < output.samples.getNumChannels(); ++channel)
-            lastFrame << " " << juce::String (output.samples.getSample (channel, output.samples.getNumSamples() - 1), 6);
+            lastFrame << " "
+                      << juce::String (output.samples.getSample (channel, output.samples.getNumSamples() - 1), 6);
         print (lastFrame);
     }
 
@@ -229,7 +234,8 @@ int saveState (const Arguments& args)
     if (! fileOption (args, "--out").replaceWithData (state.getData(), state.getSize()))
         return fail ("cannot write " + fileOption (args, "--out").getFullPathName());
 
-    print ("wrote " + juce::String ((int) state.getSize()) + " bytes to " + fileOption (args, "--out").getFullPathName());
+    print ("wrote " + juce::String ((int) state.getSize()) + " bytes to "
+           + fileOption (args, "--out").getFullPathName());
     return 0;
 }
 
