@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the whole test suite: the release build's tests (engine, processor,
+# Runs the whole test suite: a format check, the release build's tests (engine, processor,
 # editor under Xvfb, host-level tests on the built bundle), then the engine,
 # processor and editor tests again under AddressSanitizer with leak checking
 # (among them thousands of mutated saved states) and the editor lifetime test
@@ -10,6 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+
+echo "== Format =="
+scripts/format.sh --check
 
 juce_option=(${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"})
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
