@@ -9,6 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Build folders share compiled objects through ccache, whatever the checkout's path.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
 scripts/install-deps.sh
 
 echo "== Format =="
@@ -26,12 +29,12 @@ if [[ "${Q9R_SKIP_SANITIZERS:-0}" == 1 ]]; then
     exit 0
 fi
 
-echo "== AddressSanitizer and LeakSanitizer: engine, processor and editor tests =="
+echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer: engine, processor and editor tests =="
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ9R_SANITIZER=address \
     -DQ9R_BUILD_BENCHMARKS=OFF "${juce_option[@]}" >/dev/null
 cmake --build build-asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests q9r_editor_tests
 # The hosted-editor test loads the release bundle and is left to the release stage.
-ASAN_OPTIONS=detect_leaks=1 "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor" \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor" \
     -E "^HostedEditor" --no-tests=error --output-on-failure
 
 echo "== ThreadSanitizer: editor lifetime under a running audio thread =="
