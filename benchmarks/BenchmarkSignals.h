@@ -27,7 +27,8 @@ inline void reportFrames (benchmark::State& state, int framesPerIteration)
 {
     const auto frames = static_cast<double> (state.iterations()) * framesPerIteration;
     state.SetItemsProcessed (static_cast<int64_t> (frames));
-    state.counters["time_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 } // namespace BenchmarkSignals

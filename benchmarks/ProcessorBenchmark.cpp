@@ -40,12 +40,19 @@ void processBlockAt (benchmark::State& state, bool oversampled)
     reportFrames (state, blockSize);
 }
 
-void BM_ProcessBlock1x (benchmark::State& state) { processBlockAt (state, false); }
-void BM_ProcessBlock4x (benchmark::State& state) { processBlockAt (state, true); }
+void BM_ProcessBlock1x (benchmark::State& state)
+{
+    processBlockAt (state, false);
+}
+void BM_ProcessBlock4x (benchmark::State& state)
+{
+    processBlockAt (state, true);
+}
 
 void BM_OversamplerUpDown (benchmark::State& state)
 {
-    juce::dsp::Oversampling<float> oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
+                                                false);
     oversampler.initProcessing (blockSize);
 
     const auto left = noise (blockSize, 1);
