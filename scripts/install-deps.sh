@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the editor need.
-# Runs apt-get directly when root, otherwise through sudo.
+# Installs the Debian packages the build, the tests and the editor need; with
+# the argument "docs", also what scripts/make-docs.sh needs to draw the
+# manual's figures. Runs apt-get directly when root, otherwise through sudo.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils
 )
+if [[ "${1:-}" == docs ]]; then
+    packages+=(python3 python3-matplotlib)
+fi
 
 sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)

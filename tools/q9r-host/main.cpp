@@ -12,6 +12,7 @@
 
 #include "EditorSnapshot.h"
 #include "HostedPlugin.h"
+#include "MeasureCommand.h"
 #include "SignalFiles.h"
 
 #include <juce_events/juce_events.h>
@@ -47,7 +48,8 @@ const char* usage =
     "       q9r-host save-state BUNDLE --out FILE [--set NAME=VALUE]...\n"
     "       q9r-host load-state BUNDLE --state FILE\n"
     "       q9r-host snapshot BUNDLE --out FILE.png [--set NAME=VALUE]... [--constant L,R | --sine HZ,DBFS]\n"
-    "                [--seconds S]\n";
+    "                [--seconds S]\n"
+    "       q9r-host measure BUNDLE --what static|gain|burst|spectrum|delay [--set NAME=VALUE]... [--out FILE.csv]\n";
 
 bool parseArguments (int argc, char** argv, Arguments& args, juce::String& error)
 {
@@ -272,6 +274,7 @@ int main (int argc, char** argv)
         { "save-state", saveState },
         { "load-state", loadState },
         { "snapshot", [] (const Arguments& a) { return EditorSnapshot::run (a.bundle, a.options, a.assignments); } },
+        { "measure", [] (const Arguments& a) { return MeasureCommand::run (a.bundle, a.options, a.assignments); } },
     };
 
     const auto command = commands.find (args.command);
