@@ -41,10 +41,16 @@ juce::String row (std::initializer_list<double> values, int decimals)
 juce::String measureStatic (juce::AudioPluginInstance& instance, const Measurements::Setup& setup,
                             const Options& options)
 {
+    const auto from = number (options, "--from", -60.0);
+    const auto to = number (options, "--to", 0.0);
+    const auto step = number (options, "--step", 1.0);
+    const auto seconds = number (options, "--seconds", 1.0);
+
+    if (step <= 0.0 || to < from || seconds <= 0.0)
+        return {};
+
     juce::String csv ("input_dbfs,output_dbfs,gain_reduction_db\n");
-    const auto curve =
-        Measurements::staticCurve (instance, setup, number (options, "--from", -60.0), number (options, "--to", 0.0),
-                                   number (options, "--step", 1.0), number (options, "--seconds", 1.0));
+    const auto curve = Measurements::staticCurve (instance, setup, from, to, step, seconds);
     for (const auto& point : curve)
         csv << row ({ point.inputDbfs, point.outputDbfs, point.gainReductionDb }, 3) << "\n";
     return csv;
@@ -65,6 +71,9 @@ juce::String measureBurst (juce::AudioPluginInstance& instance, const Measuremen
     burst.tailSeconds = number (options, "--tail-seconds", burst.tailSeconds);
     burst.windowMs = number (options, "--window-ms", burst.windowMs);
 
+    if (burst.burstSeconds <= 0.0 || burst.tailSeconds < 0.0 || burst.windowMs <= 0.0)
+        return {};
+
     juce::String csv ("time_ms,gain_reduction_db\n");
     for (const auto& point : Measurements::burstTrace (instance, setup, burst))
         csv << juce::String (point.timeMs, 1) << "," << juce::String (point.gainReductionDb, 3) << "\n";
@@ -76,14 +85,16 @@ juce::String measureSpectrum (juce::AudioPluginInstance& instance, const Measure
 {
     const auto sine = juce::StringArray::fromTokens (option (options, "--sine", "9000,-3"), ",", "");
     const auto fftSize = option (options, "--fft", "16384").getIntValue();
+    const auto seconds = number (options, "--seconds", 1.0);
 
-    if (fftSize < 16 || ! juce::isPowerOfTwo (fftSize))
+    // The analysed stretch must be a power of two long and fit in the render.
+    if (fftSize < 16 || ! juce::isPowerOfTwo (fftSize) || fftSize > (int) (seconds * setup.sampleRate))
         return {};
 
     juce::String csv ("frequency_hz,level_dbfs\n");
-    for (const auto& point : Measurements::outputSpectrum (instance, setup, sine[0].getDoubleValue(),
-                                                           sine.size() > 1 ? sine[1].getDoubleValue() : -3.0,
-                                                           number (options, "--seconds", 1.0), fftSize))
+    for (const auto& point :
+         Measurements::outputSpectrum (instance, setup, sine[0].getDoubleValue(),
+                                       sine.size() > 1 ? sine[1].getDoubleValue() : -3.0, seconds, fftSize))
         csv << juce::String (point.frequencyHz, 2) << "," << juce::String (point.levelDbfs, 2) << "\n";
     return csv;
 }

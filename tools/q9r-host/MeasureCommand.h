@@ -14,6 +14,10 @@
 //   q9r-host measure BUNDLE --what spectrum [--sine HZ,DBFS] [--seconds S] [--fft N]
 //   q9r-host measure BUNDLE --what delay [--frequencies HZ,HZ,...]
 //
+// The delay is measured on a quiet tone; set a high threshold so that the
+// compressor leaves it alone. Frequencies must rise and stay below half the
+// sample rate.
+//
 // each with [--rate HZ] [--block N] [--set NAME=VALUE]... [--out FILE].
 namespace MeasureCommand
 {
