@@ -20,7 +20,9 @@ import matplotlib.pyplot as plt  # noqa: E402
 RATIO_COLOURS = {2: "#1f77b4", 4: "#ff7f0e", 6: "#2ca02c", 10: "#d62728"}
 THRESHOLD_COLOURS = {-30: "#9467bd", -20: RATIO_COLOURS[4], -10: "#8c564b"}
 MODE_COLOURS = {"Fixed": "#1f77b4", "Fixed/Manual": "#2ca02c", "Manual": "#ff7f0e"}
-KNOB_COLOURS = ["#440154", "#3b528b", "#21918c", "#5ec962", "#d8a100"]
+# Attack and release settings; the default 5 takes the colour of the mode it is
+# shown in, since that curve is the same one as in the modes figure.
+KNOB_COLOURS = {"0": "#440154", "2.5": "#3b528b", "7.5": "#17becf", "10": "#e377c2"}
 ONE_X_COLOUR = "#7f7f7f"
 FOUR_X_COLOUR = "#1f77b4"
 
@@ -87,14 +89,14 @@ def static_figure(curves, title, path):
     save(figure, path)
 
 
-def burst_figure(traces, title, path, end_ms, burst_ms=500):
+def burst_figure(traces, title, path, end_ms, legend="lower right", burst_ms=500):
     figure, axis = plt.subplots(figsize=(FIGURE_WIDTH, 3.6))
     axis.axvspan(0, burst_ms, color="#fbe3c4", alpha=0.6, label="loud burst (−6 dBFS)")
     for label, colour, data in traces:
         axis.plot(data["time_ms"], data["gain_reduction_db"], color=colour, label=label, linewidth=1.6)
     axis.set(xlabel="Time from the start of the burst (ms)", ylabel="Gain reduction (dB)", xlim=(-100, end_ms))
     axis.set_title(title)
-    axis.legend(loc="lower right")
+    axis.legend(loc=legend)
     save(figure, path)
 
 
@@ -201,7 +203,11 @@ def main():
 
     attacks = ["0", "2.5", "5", "7.5", "10"]
     burst_figure(
-        [(f"attack {a}", KNOB_COLOURS[i], read_csv(data_dir / f"burst-attack-{a}.csv")) for i, a in enumerate(attacks)],
+        [
+            (f"attack {a}" + (" (default)" if a == "5" else ""), KNOB_COLOURS.get(a, MODE_COLOURS["Manual"]),
+             read_csv(data_dir / f"burst-attack-{a}.csv"))
+            for a in attacks
+        ],
         "Attack settings in Manual mode (release 5)",
         figure_dir / "burst-attack.png",
         1500,
@@ -213,10 +219,15 @@ def main():
     )
     releases = ["0", "5", "10"]
     burst_figure(
-        [(f"release {r}", KNOB_COLOURS[2 * i], read_csv(data_dir / f"burst-release-{r}.csv")) for i, r in enumerate(releases)],
+        [
+            (f"release {r}" + (" (default)" if r == "5" else ""), KNOB_COLOURS.get(r, MODE_COLOURS["Fixed/Manual"]),
+             read_csv(data_dir / f"burst-release-{r}.csv"))
+            for r in releases
+        ],
         "Release settings in Fixed/Manual mode (attack 5)",
         figure_dir / "burst-release.png",
         4000,
+        "center right",
     )
     release_rows = []
     for r in releases:
