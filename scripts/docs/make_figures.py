@@ -237,8 +237,8 @@ def main():
 
     # Oversampling.
     spectra = {
-        "1x": read_csv(data_dir / "spectrum-fixed-oversampling-off.csv"),
-        "4x": read_csv(data_dir / "spectrum-fixed-oversampling-on.csv"),
+        "1x": read_csv(data_dir / "aliasing-fixed-oversampling-off.csv"),
+        "4x": read_csv(data_dir / "aliasing-fixed-oversampling-on.csv"),
     }
     figure, axes = plt.subplots(2, 1, figsize=(FIGURE_WIDTH, 5.2), sharex=True)
     for axis, (label, colour) in zip(axes, (("1x", ONE_X_COLOUR), ("4x", FOUR_X_COLOUR))):
@@ -248,10 +248,10 @@ def main():
         axis.legend(loc="upper right")
     axes[0].set_title("Output spectrum: 9 kHz at −3 dBFS, ratio 10, threshold −30 dB, Fixed mode, 48 kHz")
     axes[1].set_xlabel("Frequency (kHz)")
-    save(figure, figure_dir / "oversampling-spectrum.png")
+    save(figure, figure_dir / "oversampling-aliasing.png")
     for mode in ("fixed", "manual"):
         for label, switch in (("1x", "off"), ("4x", "on")):
-            d = read_csv(data_dir / f"spectrum-{mode}-oversampling-{switch}.csv")
+            d = read_csv(data_dir / f"aliasing-{mode}-oversampling-{switch}.csv")
             level, frequency = spectrum_numbers(d, 9000.0)
             numbers[f"alias.{mode}.{label}.level"] = format_number(level)
             numbers[f"alias.{mode}.{label}.frequency"] = format_number(frequency / 1000, 0)

@@ -48,7 +48,7 @@ done
 # the mode whose gain moves fastest (Fixed) and in the default one.
 for mode in Fixed Manual; do
     for oversampling in Off On; do
-        measure "spectrum-$(tr 'A-Z' 'a-z' <<<"$mode")-oversampling-$(tr 'A-Z' 'a-z' <<<"$oversampling").csv" \
+        measure "aliasing-$(tr 'A-Z' 'a-z' <<<"$mode")-oversampling-$(tr 'A-Z' 'a-z' <<<"$oversampling").csv" \
             --what spectrum --sine 9000,-3 --set Ratio=10 --set Threshold=-30 --set "A/R Select=$mode" \
             --set "Oversampling x4=$oversampling"
     done

@@ -46,7 +46,7 @@ for expected in "$committed"/*.csv; do
                     if ($i != want[i]) { print "row " FNR ": " $0 " != " expected[FNR]; failed = 1; exit 1 }
                     continue
                 }
-                if (name ~ /^spectrum/ && want[i] + 0 < -120 && $i + 0 < -120) continue
+                if (name ~ /^aliasing/ && want[i] + 0 < -120 && $i + 0 < -120) continue
                 delta = $i - want[i]
                 if (delta > 0.05 || delta < -0.05) { print "row " FNR ": " $0 " != " expected[FNR]; failed = 1; exit 1 }
             }

@@ -2,7 +2,7 @@
 
 #include "HostedPlugin.h"
 #include "SignalFiles.h"
-#include "Spectrum.h"
+#include "FourierAnalysis.h"
 
 #include <cmath>
 
