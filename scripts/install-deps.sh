@@ -11,6 +11,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libasound2-dev zlib1g-dev libpng-dev libjpeg-dev
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils
+    lintian time
 )
 if [[ "${1:-}" == docs ]]; then
     packages+=(python3 python3-matplotlib)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine: installs the system
 # packages, fetches JUCE, builds the plug-in and the host tool, installs
-# Q9R.vst3 into ~/.vst3 and shows the installed bundle working in a host.
+# Q9R.vst3 and its factory presets into ~/.vst3 and shows the installed
+# bundle working in a host.
 #
 # Environment: Q9R_JUCE_DIR=/path/to/JUCE builds with a JUCE of your own.
 set -euo pipefail
@@ -12,15 +13,25 @@ scripts/install-deps.sh
 build_dir=build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     ${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"}
-cmake --build "$build_dir" --target Q9R_VST3 q9r-host
+cmake --build "$build_dir" --target Q9R_VST3 q9r-host q9r_presets
 
-bundle="$build_dir/Q9R_artefacts/Release/VST3/Q9R.vst3"
+# The same install rules a package uses, staged and then moved to the user's
+# VST3 folders: ~/.vst3 for the bundle and ~/.vst3/presets/Tolvenmark/Q9R for
+# the factory presets.
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+for component in plugin presets; do
+    cmake --install "$build_dir" --component "$component" --prefix "$stage" >/dev/null
+done
+
 install_dir="$HOME/.vst3"
-mkdir -p "$install_dir"
+preset_dir="$install_dir/presets/Tolvenmark/Q9R"
+mkdir -p "$install_dir" "$preset_dir"
 rm -rf "$install_dir/Q9R.vst3"
-cp -R "$bundle" "$install_dir/"
+cp -R "$stage/lib/vst3/Q9R.vst3" "$install_dir/"
+cp "$stage/share/vst3/presets/Tolvenmark/Q9R/"*.vstpreset "$preset_dir/"
 echo
-echo "Installed $install_dir/Q9R.vst3"
+echo "Installed $install_dir/Q9R.vst3 and the factory presets in $preset_dir"
 echo
 
 echo "== What a host sees =="

@@ -27,12 +27,6 @@ int fail (const juce::String& message)
     return 1;
 }
 
-juce::String option (const std::map<juce::String, juce::String>& options, const char* name)
-{
-    const auto found = options.find (name);
-    return found != options.end() ? found->second : juce::String();
-}
-
 int shiftOf (unsigned long mask)
 {
     int shift = 0;
@@ -112,37 +106,17 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
 }
 } // namespace
 
-int run (const juce::File& bundle, const std::map<juce::String, juce::String>& options,
-         const juce::StringArray& assignments)
+int run (juce::AudioPluginInstance& instance, const juce::File& outFile, const juce::String& constantText,
+         const juce::String& sineText, double seconds)
 {
-    if (option (options, "--out").isEmpty())
-        return fail ("snapshot needs --out FILE.png");
-
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (option (options, "--out"));
-
-    HostedPlugin::prepareX11();
-
     juce::String error;
-    auto instance = HostedPlugin::load (bundle, sampleRate, blockSize, error);
-
-    if (instance == nullptr)
-        return fail (error);
-
-    if (! HostedPlugin::setParameters (*instance, assignments, error))
-        return fail (error);
-
-    HostedPlugin::pumpMessages (50);
 
     // The published gain reduction outlives processing, so render first and
     // open the editor afterwards.
-    const auto seconds =
-        option (options, "--seconds").isNotEmpty() ? option (options, "--seconds").getDoubleValue() : 1.0;
+    if (const auto signal = SignalFiles::generated (constantText, sineText, sampleRate, seconds))
+        HostedPlugin::render (instance, signal->samples, signal->sampleRate, blockSize);
 
-    if (const auto signal =
-            SignalFiles::generated (option (options, "--constant"), option (options, "--sine"), sampleRate, seconds))
-        HostedPlugin::render (*instance, signal->samples, signal->sampleRate, blockSize);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
 
     if (editor == nullptr)
         return fail ("the plug-in has no editor");

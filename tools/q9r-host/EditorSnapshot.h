@@ -1,21 +1,16 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#include <map>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 // Captures a hosted plug-in's editor as it appears on the X display, for
-// documentation pictures:
-//
-//   q9r-host snapshot BUNDLE --out FILE.png [--set NAME=VALUE]...
-//                    [--constant L,R | --sine HZ,DBFS] [--seconds S]
-//
-// With a signal, the plug-in processes it first, so a compressor's meter
-// shows the gain reduction of its last block.
+// documentation pictures. With a signal, the plug-in processes it first, so a
+// compressor's meter shows the gain reduction of its last block.
 namespace EditorSnapshot
 {
-// Runs the command with the parsed options ("--out", "--sine" ...) and
-// "name=value" parameter assignments; returns the process exit code.
-int run (const juce::File& bundle, const std::map<juce::String, juce::String>& options,
-         const juce::StringArray& assignments);
+// Opens the instance's editor, captures it into `outFile` as PNG and returns
+// the process exit code. `constantText` / `sineText` are the command line's
+// "--constant L,R" / "--sine HZ,DBFS" texts (both empty: no signal).
+// HostedPlugin::prepareX11 must have run before the instance was loaded.
+int run (juce::AudioPluginInstance& instance, const juce::File& outFile, const juce::String& constantText,
+         const juce::String& sineText, double seconds);
 } // namespace EditorSnapshot

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 
+#include <cmath>
+#include <optional>
+
 namespace HostedPlugin
 {
 namespace
@@ -64,6 +67,79 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return nullptr;
 }
 
+namespace
+{
+// A stepped parameter with at most this many steps is set by its value texts
+// ("Manual", "On"); any other by a number within its range.
+constexpr int maximumListedSteps = 64;
+
+// The texts a stepped parameter shows, one per step; empty for a continuous one.
+juce::StringArray valueTexts (juce::AudioProcessorParameter& parameter)
+{
+    juce::StringArray texts;
+
+    if (! parameter.isDiscrete() || parameter.getNumSteps() < 2 || parameter.getNumSteps() > maximumListedSteps)
+        return texts;
+
+    const auto last = parameter.getNumSteps() - 1;
+    for (int step = 0; step <= last; ++step)
+        texts.add (parameter.getText ((float) step / (float) last, 64));
+
+    return texts;
+}
+
+// The normalised value for a value text, or std::nullopt with a message that
+// names the parameter and what it takes.
+std::optional<float> valueForText (juce::AudioProcessorParameter& parameter, const juce::String& text,
+                                   juce::String& error)
+{
+    const auto name = parameter.getName (256);
+    const auto wanted = text.trim();
+
+    if (const auto texts = valueTexts (parameter); ! texts.isEmpty())
+    {
+        const auto index = texts.indexOf (wanted, true);
+
+        if (index < 0)
+        {
+            error = "'" + text + "' is not a value of " + name + " (one of: " + texts.joinIntoString (", ") + ")";
+            return std::nullopt;
+        }
+
+        return (float) index / (float) (texts.size() - 1);
+    }
+
+    // A number, optionally followed by the parameter's unit ("-20", "-20 dB").
+    auto number = wanted;
+    const auto unit = parameter.getLabel().trim();
+    if (unit.isNotEmpty() && number.endsWithIgnoreCase (unit))
+        number = number.dropLastCharacters (unit.length()).trim();
+
+    const auto lowest = parameter.getText (0.0f, 64).getDoubleValue();
+    const auto highest = parameter.getText (1.0f, 64).getDoubleValue();
+    const auto range = parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64)
+                       + (unit.isNotEmpty() ? " " + unit : juce::String());
+
+    const auto numeric =
+        number.isNotEmpty() && number.containsOnly ("0123456789.+-eE") && number.containsAnyOf ("0123456789");
+    const auto value = number.getDoubleValue();
+
+    if (! numeric || ! std::isfinite (value))
+    {
+        error = "'" + text + "' is not a number; " + name + " takes " + range;
+        return std::nullopt;
+    }
+
+    if (value < juce::jmin (lowest, highest) || value > juce::jmax (lowest, highest))
+    {
+        error = "'" + text + "' is out of range; " + name + " takes " + range;
+        return std::nullopt;
+    }
+
+    return parameter.getValueForText (number);
+}
+} // namespace
+
 bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text,
                    juce::String& error)
 {
@@ -79,7 +155,12 @@ bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name
         return false;
     }
 
-    parameter->setValueNotifyingHost (parameter->getValueForText (text));
+    const auto value = valueForText (*parameter, text, error);
+
+    if (! value)
+        return false;
+
+    parameter->setValueNotifyingHost (*value);
     return true;
 }
 
@@ -101,34 +182,56 @@ bool setParameters (juce::AudioPluginInstance& instance, const juce::StringArray
     return true;
 }
 
-juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
-                                 double sampleRate, int blockSize)
+bool renderBlocks (
+    juce::AudioPluginInstance& instance, int numChannels, double sampleRate, int blockSize, juce::int64 length,
+    const std::function<void (juce::AudioBuffer<float>& block, juce::int64 start, int numSamples)>& fill,
+    const std::function<bool (const juce::AudioBuffer<float>& block, juce::int64 start, int numSamples)>& take)
 {
-    const auto numChannels = juce::jmax (2, input.getNumChannels());
-    juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
-    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::AudioBuffer<float> block (juce::jmax (2, numChannels), blockSize);
     juce::MidiBuffer midi;
+    auto complete = true;
 
     instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     instance.prepareToPlay (sampleRate, blockSize);
 
-    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    for (juce::int64 start = 0; start < length; start += blockSize)
     {
-        const auto length = juce::jmin (blockSize, input.getNumSamples() - start);
-        block.setSize (numChannels, length, false, false, true);
+        const auto numSamples = (int) juce::jmin ((juce::int64) blockSize, length - start);
+        block.setSize (block.getNumChannels(), numSamples, false, false, true);
         block.clear();
-
-        for (int channel = 0; channel < input.getNumChannels(); ++channel)
-            block.copyFrom (channel, 0, input, channel, start, length);
+        fill (block, start, numSamples);
 
         midi.clear();
         instance.processBlock (block, midi);
 
-        for (int channel = 0; channel < output.getNumChannels(); ++channel)
-            output.copyFrom (channel, start, block, channel, 0, length);
+        if (! take (block, start, numSamples))
+        {
+            complete = false;
+            break;
+        }
     }
 
     instance.releaseResources();
+    return complete;
+}
+
+juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
+                                 double sampleRate, int blockSize)
+{
+    juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
+
+    renderBlocks (
+        instance, input.getNumChannels(), sampleRate, blockSize, input.getNumSamples(),
+        [&] (juce::AudioBuffer<float>& block, juce::int64 start, int numSamples) {
+            for (int channel = 0; channel < input.getNumChannels(); ++channel)
+                block.copyFrom (channel, 0, input, channel, (int) start, numSamples);
+        },
+        [&] (const juce::AudioBuffer<float>& block, juce::int64 start, int numSamples) {
+            for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                output.copyFrom (channel, (int) start, block, channel, 0, numSamples);
+            return true;
+        });
+
     return output;
 }
 

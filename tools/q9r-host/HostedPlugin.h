@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 // Loading a VST3 bundle through JUCE's VST3 hosting, the way a DAW does, and
@@ -20,13 +21,25 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
 // spaces or punctuation ("outputgain", "Output Gain", "ar-select" all work).
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name);
 
-// Sets a parameter from its value text ("4", "-20", "Manual", "On"), through
-// the plug-in's own text conversion. False with the reason in `error`.
+// Sets a parameter from its value text: one of the texts a stepped parameter
+// shows ("Manual", "On"), or a number within the range of any other ("4",
+// "-20", "-20 dB"), converted by the plug-in itself. False, with a reason
+// that names the parameter and the values it takes, for anything else.
 bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text,
                    juce::String& error);
 
 // Sets parameters from "name=text" assignments.
 bool setParameters (juce::AudioPluginInstance& instance, const juce::StringArray& assignments, juce::String& error);
+
+// Prepares the instance and runs `length` frames through it in blocks of at
+// most `blockSize`: `fill` writes the next input frames into the block (its
+// channels beyond the input's are silent), the instance processes it in place,
+// and `take` receives the output; a false from `take` stops early. Returns
+// false if it stopped early.
+bool renderBlocks (
+    juce::AudioPluginInstance& instance, int numChannels, double sampleRate, int blockSize, juce::int64 length,
+    const std::function<void (juce::AudioBuffer<float>& block, juce::int64 start, int numSamples)>& fill,
+    const std::function<bool (const juce::AudioBuffer<float>& block, juce::int64 start, int numSamples)>& take);
 
 // Runs `input` through the instance in blocks of `blockSize` frames after
 // preparing it, and returns the output (as many channels as the input).

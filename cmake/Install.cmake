@@ -1,0 +1,44 @@
+# Where `cmake --install` puts each part, relative to the prefix, and as which
+# component, so that a package (and scripts/setup.sh, for one user) can pick
+# them. The VST3 and preset folders are the standard VST3 locations on Linux;
+# they are fixed rather than taken from GNUInstallDirs, whose library folder
+# on Debian is multiarch and not where hosts look.
+set(Q9R_INSTALL_VST3_DIR "lib/vst3")
+set(Q9R_INSTALL_PRESET_DIR "share/vst3/presets/Tolvenmark/Q9R")
+set(Q9R_INSTALL_MAN_DIR "share/man/man1")
+set(Q9R_INSTALL_DOC_DIR "share/doc/q9r")
+
+# The bundle as the build made it.
+install(DIRECTORY "${Q9R_BUNDLE_DIR}"
+    DESTINATION "${Q9R_INSTALL_VST3_DIR}"
+    USE_SOURCE_PERMISSIONS
+    COMPONENT plugin)
+
+install(TARGETS q9r-host
+    RUNTIME DESTINATION bin
+    COMPONENT tool)
+
+# The manual page carries the project version and is installed compressed,
+# as man reads it and Debian expects it.
+find_program(Q9R_GZIP gzip REQUIRED)
+configure_file(docs/man/q9r-host.1 "${CMAKE_BINARY_DIR}/man/q9r-host.1" @ONLY)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/man/q9r-host.1.gz"
+    COMMAND "${Q9R_GZIP}" -9 -n -f -k "${CMAKE_BINARY_DIR}/man/q9r-host.1"
+    DEPENDS "${CMAKE_BINARY_DIR}/man/q9r-host.1"
+    VERBATIM)
+add_custom_target(q9r_manual ALL DEPENDS "${CMAKE_BINARY_DIR}/man/q9r-host.1.gz")
+install(FILES "${CMAKE_BINARY_DIR}/man/q9r-host.1.gz"
+    DESTINATION "${Q9R_INSTALL_MAN_DIR}"
+    COMPONENT manual)
+
+# The licence terms of what the binaries contain, and the package's changelog.
+set(Q9R_DEBIAN_VERSION "${PROJECT_VERSION}-1")
+configure_file(packaging/changelog.in "${CMAKE_BINARY_DIR}/packaging/changelog.Debian" @ONLY)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz"
+    COMMAND "${Q9R_GZIP}" -9 -n -f -k "${CMAKE_BINARY_DIR}/packaging/changelog.Debian"
+    DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog.Debian"
+    VERBATIM)
+add_custom_target(q9r_changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz")
+install(FILES packaging/copyright "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz"
+    DESTINATION "${Q9R_INSTALL_DOC_DIR}"
+    COMPONENT docs)

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Debian package q9r_<version>-1_amd64.deb into build/: the release
+# build (reusing whatever it already holds), then CPack packs what the install
+# rules install under /usr, and lintian checks the result.
+#
+# Environment: Q9R_JUCE_DIR=/path/to/JUCE builds with a JUCE of your own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+
+scripts/install-deps.sh
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    ${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"} >/dev/null
+cmake --build build --target Q9R_VST3 q9r-host q9r_presets q9r_manual q9r_changelog
+(cd build && cpack --config CPackConfig.cmake -B "$PWD")
+
+deb=$(ls build/q9r_*_amd64.deb)
+echo
+echo "== lintian =="
+lintian --fail-on error "$deb"
+echo
+echo "Built $deb; install it with: sudo apt install ./$deb"

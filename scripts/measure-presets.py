@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Measures what each factory preset does to material of its kind.
+
+Synthesises test material (a sung-like vocal line, a drum bus, a bass line, a
+full mix and a mix with sharp peaks), renders it through the built plug-in
+with q9r-host for every preset in presets/factory-presets.txt, and prints per
+preset:
+  - the step response on a 1 kHz tone that jumps from -30 to -6 dBFS and back:
+    the gain reduction it settles at, how long it takes to reach 90 % of it
+    (grab) and to let go of 90 % of it (release);
+  - on its own material: the mean and the largest gain reduction (100 ms
+    windows, relative to the same material far below threshold), the change in
+    loudness, the spread of the 100 ms levels (levelling) and the crest factor
+    (peak to RMS).
+
+Usage: scripts/measure-presets.py [BUILD_DIR]   (default: build)
+Only the Python standard library is used.
+"""
+import array
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import wave
+
+RATE = 48000
+WINDOW = RATE // 10  # 100 ms
+STEP_WINDOW = RATE // 1000  # 1 ms, for the step timings
+
+
+def write_wav(path, left, right):
+    frames = array.array("h")
+    for l, r in zip(left, right):
+        frames.append(max(-32767, min(32767, int(l * 32767))))
+        frames.append(max(-32767, min(32767, int(r * 32767))))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(frames.tobytes())
+
+
+def read_float_wav(path):
+    """Reads the 32-bit float WAV q9r-host writes; returns (left, right)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 12
+    while pos < len(data):
+        chunk, size = data[pos:pos + 4], int.from_bytes(data[pos + 4:pos + 8], "little")
+        if chunk == b"data":
+            samples = array.array("f")
+            samples.frombytes(data[pos + 8:pos + 8 + size])
+            return samples[0::2], samples[1::2]
+        pos += 8 + size + (size & 1)
+    raise ValueError("no data chunk in " + path)
+
+
+def db(x):
+    return 20.0 * math.log10(x) if x > 1e-12 else -240.0
+
+
+def envelope(seconds, attack, decay):
+    """A note envelope: linear attack, exponential decay (times in seconds)."""
+    n = int(seconds * RATE)
+    a = max(1, int(attack * RATE))
+    return [(i / a if i < a else math.exp(-(i - a) / (decay * RATE))) for i in range(n)]
+
+
+def vocal(seconds, rng):
+    """Syllables of a voiced sound: a 110-220 Hz harmonic tone with vibrato and
+    formant-like weighting, each syllable at its own level (+-9 dB)."""
+    out = [0.0] * int(seconds * RATE)
+    t = 0.0
+    while t < seconds - 0.3:
+        length = rng.uniform(0.15, 0.5)
+        level = 10 ** (rng.uniform(-9, 9) / 20) * 0.12
+        f0 = rng.uniform(110, 220)
+        start = int(t * RATE)
+        phase = 0.0
+        for i in range(int(length * RATE)):
+            if start + i >= len(out):
+                break
+            shape = min(1.0, i / (0.02 * RATE), (length * RATE - i) / (0.04 * RATE))
+            f = f0 * (1 + 0.01 * math.sin(2 * math.pi * 5.5 * i / RATE))
+            phase += 2 * math.pi * f / RATE
+            s = (math.sin(phase) + 0.6 * math.sin(2 * phase) + 0.5 * math.sin(3 * phase)
+                 + 0.3 * math.sin(4 * phase) + 0.2 * math.sin(6 * phase))
+            out[start + i] += level * shape * s
+        t += length + rng.uniform(0.03, 0.2)
+    return out, out
+
+
+def drums(seconds, rng, bpm=110):
+    """Kick on 1 and 3, snare on 2 and 4, eighth-note hats with accents."""
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    beat = 60.0 / bpm
+    kick = [math.sin(2 * math.pi * (50 + 70 * math.exp(-i / 2000.0)) * i / RATE) * math.exp(-i / 9000.0)
+            for i in range(int(0.4 * RATE))]
+    snare = [(0.6 * rng.uniform(-1, 1) + 0.4 * math.sin(2 * math.pi * 190 * i / RATE)) * math.exp(-i / 5000.0)
+             for i in range(int(0.3 * RATE))]
+    hat = [rng.uniform(-1, 1) * math.exp(-i / 700.0) for i in range(int(0.08 * RATE))]
+    hat = [hat[i] - (hat[i - 1] if i else 0.0) for i in range(len(hat))]  # crude high-pass
+
+    def place(sound, at, gain):
+        start = int(at * RATE)
+        for i, s in enumerate(sound):
+            if start + i < n:
+                out[start + i] += gain * s
+
+    step = 0
+    while step * beat / 2 < seconds:
+        at = step * beat / 2
+        if step % 4 == 0:
+            place(kick, at, 0.5 * rng.uniform(0.85, 1.0))
+        if step % 4 == 2:
+            place(snare, at, 0.35 * rng.uniform(0.8, 1.0))
+        place(hat, at, 0.08 if step % 2 else 0.12)
+        step += 1
+    return out, out
+
+
+def bass(seconds, rng):
+    """A plucked bass line, 41-110 Hz, notes of uneven strength (+-8 dB)."""
+    n = int(seconds * RATE)
+    out = [0.0] * n
+    t = 0.0
+    notes = [41.2, 55.0, 61.7, 73.4, 82.4, 98.0, 110.0]
+    while t < seconds:
+        length = rng.choice([0.27, 0.55, 0.55, 1.1])
+        f = rng.choice(notes)
+        level = 10 ** (rng.uniform(-8, 8) / 20) * 0.25
+        start = int(t * RATE)
+        env = envelope(length, 0.005, 0.35)
+        for i, e in enumerate(env):
+            if start + i >= n:
+                break
+            ph = f * i / RATE
+            saw = sum(math.sin(2 * math.pi * k * ph) / k for k in range(1, 6))
+            out[start + i] += level * e * saw
+        t += length
+    return out, out
+
+
+def mix(seconds, rng):
+    v, _ = vocal(seconds, rng)
+    d, _ = drums(seconds, rng)
+    b, _ = bass(seconds, rng)
+    left = [0.7 * a + 0.8 * c + 0.9 * e for a, c, e in zip(v, d, b)]
+    right = [0.7 * a + 0.75 * c + 0.9 * e for a, c, e in zip(v, d, b)]
+    return left, right
+
+
+def peaky(seconds, rng):
+    """A steady mix with sharp, loud transients (rim shots) every 0.7 s."""
+    left, right = mix(seconds, rng)
+    left = [0.5 * x for x in left]
+    right = [0.5 * x for x in right]
+    t = 0.35
+    while t < seconds:
+        start = int(t * RATE)
+        for i in range(int(0.015 * RATE)):
+            if start + i < len(left):
+                s = rng.uniform(-1, 1) * 0.8 * math.exp(-i / 150.0)
+                left[start + i] += s
+                right[start + i] += s
+        t += 0.7
+    return left, right
+
+
+def step_tone():
+    """1 kHz: 1 s at -30 dBFS, 1 s at -6 dBFS, 1.5 s at -30 dBFS."""
+    out = []
+    for seconds, level in ((1.0, -30), (1.0, -6), (1.5, -30)):
+        a = 10 ** (level / 20)
+        base = len(out)
+        out += [a * math.sin(2 * math.pi * 1000 * (base + i) / RATE) for i in range(int(seconds * RATE))]
+    return out, out
+
+
+def windows(left, right, size):
+    levels = []
+    for start in range(0, len(left) - size + 1, size):
+        s = sum(left[i] * left[i] + right[i] * right[i] for i in range(start, start + size))
+        levels.append(math.sqrt(s / (2 * size)))
+    return levels
+
+
+def peak(left, right):
+    return max(max(abs(x) for x in left), max(abs(x) for x in right))
+
+
+class Renderer:
+    def __init__(self, build_dir, work):
+        self.host = os.path.join(build_dir, "q9r-host")
+        self.bundle = os.path.join(build_dir, "Q9R_artefacts", "Release", "VST3", "Q9R.vst3")
+        self.work = work
+
+    def render(self, source, settings):
+        out = os.path.join(self.work, "out.wav")
+        args = [self.host, "render", self.bundle, "--in", source, "--out", out]
+        for s in settings:
+            args += ["--set", s]
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+        return read_float_wav(out)
+
+
+def gain_reduction(renderer, source, settings, size):
+    """Per-window gain reduction in dB (negative), against the same settings
+    with the threshold at its top (+10 dB) and the material far below it."""
+    reference = [s for s in settings if not s.startswith("Threshold=")] + ["Threshold=10"]
+    quiet = source + ".quiet.wav"
+    if not os.path.exists(quiet):
+        left, right = read_int_wav(source)
+        write_wav(quiet, [x * 0.01 for x in left], [x * 0.01 for x in right])
+    ql, qr = renderer.render(quiet, reference)
+    cl, cr = renderer.render(source, settings)
+    il, ir = read_int_wav(source)
+    base = windows(ql, qr, size)
+    comp = windows(cl, cr, size)
+    inp = windows(il, ir, size)
+    gr = []
+    for b, c, i in zip(base, comp, inp):
+        if i > 10 ** (-50 / 20):  # ignore silence
+            gr.append(db(c) - db(b * 100.0))
+    return gr, (cl, cr), (il, ir)
+
+
+def read_int_wav(path):
+    with wave.open(path, "rb") as w:
+        frames = array.array("h")
+        frames.frombytes(w.readframes(w.getnframes()))
+    return [x / 32767 for x in frames[0::2]], [x / 32767 for x in frames[1::2]]
+
+
+def step_timing(renderer, source, settings):
+    gr, _, _ = gain_reduction(renderer, source, settings, STEP_WINDOW)  # one value per millisecond
+    loud = gr[1000:2000]
+    settled = sum(loud[-100:]) / 100
+    grab = next((i for i, g in enumerate(loud) if g <= 0.9 * settled), len(loud))
+    after = gr[2000:]
+    quiet_settled = sum(gr[900:1000]) / 100
+    release = next((i for i, g in enumerate(after) if g >= quiet_settled + 0.1 * (settled - quiet_settled)), len(after))
+    return settled, grab, release
+
+
+MATERIAL = {
+    "vocal": vocal,
+    "drums": drums,
+    "bass": bass,
+    "mix": mix,
+    "peaks": peaky,
+}
+
+
+# Which material a preset is measured on, by a word in its name.
+MATERIAL_BY_NAME = [("vocal", "vocal"), ("drum", "drums"), ("bass", "bass"), ("peak", "peaks")]
+
+
+def main():
+    build_dir = sys.argv[1] if len(sys.argv) > 1 else "build"
+    here = os.path.dirname(os.path.abspath(__file__))
+    presets = []
+    with open(os.path.join(here, "..", "presets", "factory-presets.txt")) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                fields = [x.strip() for x in line.split("|")]
+                presets.append((fields[0], fields[1:]))
+
+    with tempfile.TemporaryDirectory() as work:
+        renderer = Renderer(build_dir, work)
+        sources = {}
+        for kind, make in MATERIAL.items():
+            left, right = make(8.0, random.Random(12))
+            sources[kind] = os.path.join(work, kind + ".wav")
+            write_wav(sources[kind], left, right)
+        step = os.path.join(work, "step.wav")
+        write_wav(step, *step_tone())
+
+        print("| Preset | Material | Step GR dB | Grab ms | Release ms | Mean GR dB | Max GR dB "
+              "| Level change dB | Level spread in/out dB | Crest in/out dB |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
+        for name, settings in presets:
+            kind = next((k for word, k in MATERIAL_BY_NAME if word in name.lower()), "mix")
+            settled, grab, release = step_timing(renderer, step, settings)
+            gr, (ol, orr), (il, ir) = gain_reduction(renderer, sources[kind], settings, WINDOW)
+            in_levels = [db(x) for x in windows(il, ir, WINDOW) if x > 1e-3]
+            out_levels = [db(x) for x in windows(ol, orr, WINDOW) if x > 1e-3]
+
+            def spread(levels):
+                mean = sum(levels) / len(levels)
+                return math.sqrt(sum((x - mean) ** 2 for x in levels) / len(levels))
+
+            def rms(l, r):
+                return math.sqrt(sum(x * x for x in l + r) / (len(l) + len(r)))
+
+            level_change = db(rms(ol, orr)) - db(rms(il, ir))
+            crest_in = db(peak(il, ir)) - db(rms(il, ir))
+            crest_out = db(peak(ol, orr)) - db(rms(ol, orr))
+            print(f"| {name} | {kind} | {settled:.1f} | {grab} | {release} | {sum(gr) / len(gr):.1f} | {min(gr):.1f} "
+                  f"| {level_change:+.1f} | {spread(in_levels):.1f} / {spread(out_levels):.1f} "
+                  f"| {crest_in:.1f} / {crest_out:.1f} |", flush=True)
+
+
+if __name__ == "__main__":
+    main()

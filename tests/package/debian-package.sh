@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The Debian package, packed from this build tree: lintian finds no errors,
+# apt resolves its dependencies on this machine, and installed into a scratch
+# root with dpkg's own --instdir/--admindir (never into the system) its
+# q9r-host renders through its bundle and loads every preset it ships; removing
+# it from that root leaves none of its files behind.
+# Usage: debian-package.sh PATH/TO/cpack BUILD-DIR
+set -euo pipefail
+cpack="$1"
+build_dir="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+(cd "$build_dir" && "$cpack" --config CPackConfig.cmake -B "$work/out" >"$work/cpack.log") \
+    || { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/out/q9r_*-1_amd64.deb)
+echo "packed $(basename "$deb")"
+
+echo "== lintian =="
+lintian --fail-on error "$deb"
+
+echo "== apt resolves the dependencies =="
+(cd "$(dirname "$deb")" && apt-get install --simulate "./$(basename "$deb")" >"$work/apt.log" 2>&1) \
+    || { cat "$work/apt.log"; exit 1; }
+grep -E "^(Inst|Conf) q9r " "$work/apt.log"
+
+echo "== install into a scratch root =="
+root="$work/root"
+admin="$root/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+touch "$admin/status"
+dpkg_root=(dpkg --instdir="$root" --admindir="$admin" --log=/dev/null --force-not-root --path-include="/*")
+# The scratch root has none of the dependencies; apt checked them above.
+"${dpkg_root[@]}" --force-depends -i "$deb"
+
+host="$root/usr/bin/q9r-host"
+bundle="$root/usr/lib/vst3/Q9R.vst3"
+"$host" --version
+"$host" render "$bundle" --sine 1000,-6 --seconds 1 --set Ratio=4 --set Threshold=-20 | grep "level change"
+
+presets=("$root"/usr/share/vst3/presets/Tolvenmark/Q9R/*.vstpreset)
+((${#presets[@]} >= 6)) || { echo "only ${#presets[@]} presets installed"; exit 1; }
+for preset in "${presets[@]}"; do
+    "$host" describe "$bundle" --preset "$preset" >/dev/null
+    echo "loaded $(basename "$preset")"
+done
+test -s "$root/usr/share/man/man1/q9r-host.1.gz"
+test -s "$root/usr/share/doc/q9r/copyright"
+test -s "$root/usr/share/doc/q9r/changelog.Debian.gz"
+
+echo "== remove =="
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | grep -v '/$' >"$work/files"
+"${dpkg_root[@]}" --purge q9r
+left=0
+while read -r file; do
+    if [[ -e "$root$file" || -L "$root$file" ]]; then
+        echo "left behind: $file"
+        left=1
+    fi
+done <"$work/files"
+if [[ -n "$(find "$root" -path "$admin" -prune -o -type f -print)" ]]; then
+    echo "files left in the scratch root:"
+    find "$root" -path "$admin" -prune -o -type f -print
+    left=1
+fi
+((left == 0))
+echo "removed $(wc -l <"$work/files") files, none left"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "CommandLine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ConfiguredInstance
+{
+// The options that set up an instance, shared by the commands that take them.
+inline constexpr const char* stateOption = "--state";
+inline constexpr const char* presetOption = "--preset";
+inline constexpr const char* setOption = "--set";
+
+// Loads the command line's bundle and applies, in this order, its --state
+// FILE, its --preset FILE.vstpreset and its --set NAME=VALUE assignments.
+// Nullptr with the reason in `error` when the bundle does not load or any of
+// them is refused.
+std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine, double sampleRate, int blockSize,
+                                                 juce::String& error);
+
+// Prints the parameter table: index, name, default and current value.
+void printParameters (juce::AudioPluginInstance& instance);
+} // namespace ConfiguredInstance
