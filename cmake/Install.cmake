@@ -8,11 +8,17 @@ set(Q9R_INSTALL_PRESET_DIR "share/vst3/presets/Tolvenmark/Q9R")
 set(Q9R_INSTALL_MAN_DIR "share/man/man1")
 set(Q9R_INSTALL_DOC_DIR "share/doc/q9r")
 
-# The bundle as the build made it.
+# The bundle as the build made it: its library through install(TARGETS), so
+# that a package's stripped install (CPack) strips it like q9r-host, and the
+# rest of the bundle (its module information) as it is.
+install(TARGETS Q9R_VST3
+    LIBRARY DESTINATION "${Q9R_INSTALL_VST3_DIR}/Q9R.vst3/Contents/x86_64-linux"
+    COMPONENT plugin)
 install(DIRECTORY "${Q9R_BUNDLE_DIR}"
     DESTINATION "${Q9R_INSTALL_VST3_DIR}"
     USE_SOURCE_PERMISSIONS
-    COMPONENT plugin)
+    COMPONENT plugin
+    PATTERN "*.so" EXCLUDE)
 
 install(TARGETS q9r-host
     RUNTIME DESTINATION bin
@@ -41,4 +47,8 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz"
 add_custom_target(q9r_changelog ALL DEPENDS "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz")
 install(FILES packaging/copyright "${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz"
     DESTINATION "${Q9R_INSTALL_DOC_DIR}"
+    COMPONENT docs)
+install(FILES packaging/lintian-overrides
+    DESTINATION share/lintian/overrides
+    RENAME q9r
     COMPONENT docs)

@@ -19,20 +19,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo compressor plug-in (VST3)")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "stereo compressor plug-in (VST3)
- Q9R is a stereo compressor for VST3 hosts on Linux. Its gain computer models
- a gain cell with a fast and a slow charge, a detector that listens through
- the cell's own feedback, and switchable attack and release timing. It has
- seven parameters (ratio, threshold, attack, release, attack/release mode,
- output gain and 4x oversampling) and an editor with a needle
- gain-reduction meter.
- .
- The package installs the plug-in into /usr/lib/vst3, factory presets into
- /usr/share/vst3/presets, and q9r-host, a small command-line host for trying
- the plug-in, its states and presets without a DAW.")
+# CPack puts the summary on the first line and indents this text below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Q9R is a stereo compressor for VST3 hosts on Linux. Its gain computer models
+a gain cell with a fast and a slow charge, a detector that listens through
+the cell's own feedback, and switchable attack and release timing. It has
+seven parameters (ratio, threshold, attack, release, attack/release mode,
+output gain and 4x oversampling) and an editor with a needle
+gain-reduction meter.
 
-# dpkg-shlibdeps finds the libraries the plug-in and the tool link. JUCE opens
-# more with dlopen at run time on Linux: libX11 and libXext always, libXcursor,
+The package installs the plug-in into /usr/lib/vst3, factory presets into
+/usr/share/vst3/presets, and q9r-host, a small command-line host for trying
+the plug-in, its states and presets without a DAW.")
+
+# dpkg-shlibdeps finds the libraries the plug-in and the tool link (libX11
+# among them, which q9r-host links). JUCE opens more with dlopen at run time
+# on Linux: libX11 (again) and libXext always, libXcursor,
 # libXinerama and libXrandr because the build leaves JUCE_USE_XCURSOR,
 # JUCE_USE_XINERAMA and JUCE_USE_XRANDR on (JUCE_USE_XRENDER is off). The
 # editor draws its text with JUCE's default sans-serif typeface, which JUCE
@@ -41,7 +42,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "stereo compressor plug-in (VST3)
 # suspend the screen saver, which neither does: a recommendation.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, fonts-dejavu-core | fonts-liberation2 | fonts-liberation | ttf-bitstream-vera")
+    "libxext6, libxcursor1, libxinerama1, libxrandr2, fonts-dejavu-core | fonts-liberation2 | fonts-liberation | ttf-bitstream-vera")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxss1")
 
 include(CPack)

@@ -154,16 +154,17 @@ def mix(seconds, rng):
 
 
 def peaky(seconds, rng):
-    """A steady mix with sharp, loud transients (rim shots) every 0.7 s."""
+    """A steady mix with loud, short hits (a shouted syllable, a hard snare:
+    20 ms decay) every 0.7 s."""
     left, right = mix(seconds, rng)
     left = [0.5 * x for x in left]
     right = [0.5 * x for x in right]
     t = 0.35
     while t < seconds:
         start = int(t * RATE)
-        for i in range(int(0.015 * RATE)):
+        for i in range(int(0.08 * RATE)):
             if start + i < len(left):
-                s = rng.uniform(-1, 1) * 0.8 * math.exp(-i / 150.0)
+                s = (0.5 * rng.uniform(-1, 1) + 0.5 * math.sin(2 * math.pi * 300 * i / RATE)) * 0.9 * math.exp(-i / 1000.0)
                 left[start + i] += s
                 right[start + i] += s
         t += 0.7
@@ -280,8 +281,8 @@ def main():
         write_wav(step, *step_tone())
 
         print("| Preset | Material | Step GR dB | Grab ms | Release ms | Mean GR dB | Max GR dB "
-              "| Level change dB | Level spread in/out dB | Crest in/out dB |")
-        print("|---|---|---|---|---|---|---|---|---|---|")
+              "| Level change dB | Peak change dB | Level spread in/out dB | Crest in/out dB |")
+        print("|---|---|---|---|---|---|---|---|---|---|---|")
         for name, settings in presets:
             kind = next((k for word, k in MATERIAL_BY_NAME if word in name.lower()), "mix")
             settled, grab, release = step_timing(renderer, step, settings)
@@ -300,7 +301,7 @@ def main():
             crest_in = db(peak(il, ir)) - db(rms(il, ir))
             crest_out = db(peak(ol, orr)) - db(rms(ol, orr))
             print(f"| {name} | {kind} | {settled:.1f} | {grab} | {release} | {sum(gr) / len(gr):.1f} | {min(gr):.1f} "
-                  f"| {level_change:+.1f} | {spread(in_levels):.1f} / {spread(out_levels):.1f} "
+                  f"| {level_change:+.1f} | {db(peak(ol, orr)) - db(peak(il, ir)):+.1f} | {spread(in_levels):.1f} / {spread(out_levels):.1f} "
                   f"| {crest_in:.1f} / {crest_out:.1f} |", flush=True)
 
 
