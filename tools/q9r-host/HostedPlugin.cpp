@@ -109,7 +109,7 @@ std::optional<float> valueForText (juce::AudioProcessorParameter& parameter, con
         return (float) index / (float) (texts.size() - 1);
     }
 
-    // A number, optionally followed by the parameter's unit ("-20", "-20 dB").
+    // A number, optionally followed by the parameter's unit label.
     auto number = wanted;
     const auto unit = parameter.getLabel().trim();
     if (unit.isNotEmpty() && number.endsWithIgnoreCase (unit))

@@ -23,7 +23,8 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
 
 // Sets a parameter from its value text: one of the texts a stepped parameter
 // shows ("Manual", "On"), or a number within the range of any other ("4",
-// "-20", "-20 dB"), converted by the plug-in itself. False, with a reason
+// "-20"; followed by the parameter's unit label, if it has one), converted by
+// the plug-in itself. False, with a reason
 // that names the parameter and the values it takes, for anything else.
 bool setParameter (juce::AudioPluginInstance& instance, const juce::String& name, const juce::String& text,
                    juce::String& error);
