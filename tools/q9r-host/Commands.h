@@ -10,3 +10,4 @@ extern const Command saveStateCommand;
 extern const Command loadStateCommand;
 extern const Command savePresetCommand;
 extern const Command snapshotCommand;
+extern const Command measureCommand;

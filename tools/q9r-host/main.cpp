@@ -10,8 +10,9 @@
 
 namespace
 {
-const std::array<const Command*, 6> commands {
-    &describeCommand, &renderCommand, &saveStateCommand, &loadStateCommand, &savePresetCommand, &snapshotCommand,
+const std::array<const Command*, 7> commands {
+    &describeCommand,   &renderCommand,   &saveStateCommand, &loadStateCommand,
+    &savePresetCommand, &snapshotCommand, &measureCommand,
 };
 
 const Command* findCommand (const juce::String& name)
