@@ -81,6 +81,8 @@ expect_failure "a file that is not a state" "does not accept this state" \
     "$host" load-state "$bundle" --state "$work/not-a-state.bin"
 expect_failure "an impossible length" "at most 86400" "$host" render "$bundle" --sine 1000,-6 --seconds 1e12
 expect_failure "a length that is no number" "--seconds takes a number" "$host" render "$bundle" --sine 1000 --seconds ten
+expect_failure "a constant that is no number" "--constant takes up to 2 comma-separated numbers" \
+    "$host" render "$bundle" --constant abc --seconds 0.1
 expect_failure "an option the command does not take" "does not take '--preset-file'" \
     "$host" describe "$bundle" --preset-file x
 expect_failure "a preset that is not one" "not a VST3 preset" \

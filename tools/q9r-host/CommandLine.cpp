@@ -20,21 +20,54 @@ juce::File CommandLine::fileOption (const char* name) const
     return juce::File::getCurrentWorkingDirectory().getChildFile (option (name));
 }
 
+namespace
+{
+// The value of text that is one finite number and nothing else.
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    char* end = nullptr;
+    const auto value = std::strtod (utf8.c_str(), &end);
+
+    if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+bool isNumber (const juce::String& text)
+{
+    return parseNumber (text).has_value();
+}
+} // namespace
+
+bool CommandLine::checkNumberList (const char* name, int most, juce::String& error) const
+{
+    if (! has (name))
+        return true;
+
+    const auto values = juce::StringArray::fromTokens (option (name), ",", "");
+    const auto allNumbers = std::all_of (values.begin(), values.end(), isNumber);
+
+    if (values.isEmpty() || values.size() > most || ! allNumbers)
+    {
+        error = juce::String (name) + " takes up to " + juce::String (most) + " comma-separated numbers, not '"
+                + option (name) + "'";
+        return false;
+    }
+
+    return true;
+}
+
 std::optional<double> CommandLine::numberOption (const char* name, double fallback, juce::String& error) const
 {
     if (! has (name))
         return fallback;
 
-    const auto text = option (name).trim();
-    const auto utf8 = text.toStdString();
-    char* end = nullptr;
-    const auto value = std::strtod (utf8.c_str(), &end);
+    const auto value = parseNumber (option (name));
 
-    if (utf8.empty() || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
-    {
+    if (! value)
         error = juce::String (name) + " takes a number, not '" + option (name) + "'";
-        return std::nullopt;
-    }
 
     return value;
 }

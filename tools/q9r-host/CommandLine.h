@@ -25,6 +25,10 @@ struct CommandLine
     // The option's value as a finite number (`fallback` when the option is
     // absent), or std::nullopt with a message in `error` for text that is not one.
     std::optional<double> numberOption (const char* name, double fallback, juce::String& error) const;
+
+    // Whether an option that is given holds one to `most` comma-separated
+    // numbers ("1000,-6"); false with a message in `error` when it does not.
+    bool checkNumberList (const char* name, int most, juce::String& error) const;
 };
 
 struct Command

@@ -43,7 +43,8 @@ int render (const CommandLine& commandLine)
     const auto block = commandLine.numberOption ("--block", 512.0, error);
     const auto seconds = commandLine.numberOption ("--seconds", 1.0, error);
 
-    if (! rate || ! block || ! seconds)
+    if (! rate || ! block || ! seconds || ! commandLine.checkNumberList ("--constant", 2, error)
+        || ! commandLine.checkNumberList ("--sine", 2, error))
         return fail (error);
 
     if (*rate < 8000.0 || *rate > 768000.0)

@@ -16,7 +16,8 @@ int snapshot (const CommandLine& commandLine)
     juce::String error;
     const auto seconds = commandLine.numberOption ("--seconds", 1.0, error);
 
-    if (! seconds)
+    if (! seconds || ! commandLine.checkNumberList ("--constant", 2, error)
+        || ! commandLine.checkNumberList ("--sine", 2, error))
         return fail (error);
 
     if (*seconds <= 0.0 || *seconds > maximumSeconds)
