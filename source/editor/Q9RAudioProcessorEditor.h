@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/HostKeyboardFocus.h"
 #include "meter/AnalogGrMeter.h"
 
 #include <memory>
@@ -71,6 +72,9 @@ private:
     std::unique_ptr<SliderAttachment> outputGainAttachment;
     std::unique_ptr<ComboBoxAttachment> arModeAttachment;
     std::unique_ptr<ButtonAttachment> oversamplingAttachment;
+
+    // Hands the keyboard focus back to the host after clicks on the controls.
+    juce::SharedResourcePointer<HostKeyboardFocus> hostKeyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessorEditor)
 };

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "editor/X11FocusConnection.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// Keeps the keyboard with the host. JUCE's X11 windows take the input focus
+// on every mouse press, which would leave the host's shortcuts dead after a
+// click on a knob. Unless the user is typing into one of the plug-in's text
+// fields (a knob's value box), this hands the focus straight back
+// to the host window that held it before the pointer came over the plug-in,
+// and hands it back again when typing ends. When the host's window cannot
+// take it, the focus simply stays where it is.
+//
+// One instance serves every editor of the process (hold it through a
+// juce::SharedResourcePointer): it listens to all of the plug-in's windows,
+// popup menus included, and only one of them can be under the pointer.
+class HostKeyboardFocus : private juce::MouseListener, private juce::FocusChangeListener
+{
+public:
+    HostKeyboardFocus();
+    ~HostKeyboardFocus() override;
+
+private:
+    using WindowId = X11FocusConnection::WindowId;
+
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+
+    X11FocusConnection* getConnection();
+    void rememberHostFocus (const juce::Component& underPointer);
+    void giveFocusBackToHost();
+    std::optional<WindowId> hostFocusTarget() const;
+    static bool isPluginWindow (WindowId window);
+
+    std::unique_ptr<X11FocusConnection> connection;
+    bool connectionTried = false;
+
+    // The plug-in window the host embedded, the host's window it sits in and
+    // the top-level window that holds both.
+    WindowId embeddedWindow = X11FocusConnection::none;
+    WindowId hostParentWindow = X11FocusConnection::none;
+    WindowId hostTopLevelWindow = X11FocusConnection::none;
+
+    // The last focus window seen outside the plug-in, and whether it belongs
+    // to the same top-level window as the embedded plug-in.
+    WindowId hostFocusWindow = X11FocusConnection::none;
+    bool hostFocusIsInHostWindow = false;
+
+    JUCE_DECLARE_NON_COPYABLE (HostKeyboardFocus)
+};

@@ -1,0 +1,201 @@
+// Real mouse and key events on the hosted editor, with a DAW-like window
+// holding the keyboard focus first: the controls must leave it there.
+#include "HostedEditorSession.h"
+
+#include <functional>
+
+namespace
+{
+using HostedEditorTest::pumpUntil;
+using HostedEditorTest::Session;
+
+// Centres of the controls in the editor's layout: the knobs' dials (above
+// their value boxes), the switch and the selector.
+const juce::Point<int> ratioKnob { 138, 199 }, thresholdKnob { 379, 199 }, attackKnob { 108, 359 },
+    releaseKnob { 289, 359 }, outputGainKnob { 470, 359 }, oversamplingSwitch { 560, 280 }, arModeSelector { 651, 358 };
+
+// The ratio knob's value box and a point of the header band, where no control is.
+const juce::Point<int> ratioValueBox { 138, 284 }, headerBand { 400, 50 };
+
+class HostedEditorFocus : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE (input.isAvailable()) << "needs an X display with the XTEST extension";
+        ASSERT_TRUE (session.open (1.0f));
+        ASSERT_TRUE (
+            session.waitForPluginWindow (input, { session.onScreen ({ 0, 0 }), session.onScreen ({ 760, 430 }) }));
+
+        // The DAW's window has the keyboard before the user reaches for the plug-in.
+        input.setFocusWindow (session.window->getXWindow());
+        HostedPlugin::pumpMessages (100);
+        hostFocus = input.focusWindow();
+        pluginWindow = session.pluginWindow (input);
+        ASSERT_NE (hostFocus, pluginWindow);
+    }
+
+    // Runs the loop until the plug-in has handled everything sent so far and
+    // the focus has settled; then the focus must be the host's again.
+    void expectFocusWithHost (const char* after)
+    {
+        pumpUntil ([&] { return input.focusWindow() == hostFocus; }, 2000);
+        HostedPlugin::pumpMessages (100);
+        EXPECT_EQ (input.focusWindow(), hostFocus)
+            << "after " << after << " (the plug-in's window is " << pluginWindow << ")";
+    }
+
+    void chooseFromSelector (int itemIndex, int numItems)
+    {
+        const auto before = input.topLevelWindows();
+        input.click (session.onScreen (arModeSelector));
+
+        X11TestInput::WindowId menu = 0;
+        ASSERT_TRUE (pumpUntil ([&] {
+            for (auto w : input.topLevelWindows())
+                if (std::find (before.begin(), before.end(), w) == before.end())
+                    menu = w;
+
+            return menu != 0;
+        })) << "the selector's menu did not open";
+
+        // JUCE's menus ignore a click in their first 250 ms; no hand is that quick.
+        HostedPlugin::pumpMessages (400);
+
+        // Items are equally tall; aim at the middle of the wanted one.
+        const auto bounds = input.screenBoundsOf (menu);
+        input.click (
+            { bounds.getCentreX(), bounds.getY() + bounds.getHeight() * (2 * itemIndex + 1) / (2 * numItems) });
+    }
+
+    X11TestInput input;
+    Session session;
+    X11TestInput::WindowId hostFocus = 0, pluginWindow = 0;
+};
+
+TEST_F (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWithTheHost)
+{
+    enum class Expect
+    {
+        unchanged,
+        increased,
+        backToDefault,
+        text,
+    };
+
+    struct Case
+    {
+        const char* action;
+        std::function<void (HostedEditorFocus&)> perform;
+        const char* parameter;
+        Expect expect;
+        const char* text;
+    };
+
+    const auto click = [] (juce::Point<int> at) {
+        return [at] (HostedEditorFocus& t) { t.input.click (t.session.onScreen (at)); };
+    };
+    const auto dragUp = [] (juce::Point<int> at) {
+        return [at] (HostedEditorFocus& t) {
+            t.input.drag (t.session.onScreen (at), t.session.onScreen (at.translated (0, -60)));
+        };
+    };
+    const auto doubleClick = [] (juce::Point<int> at) {
+        return [at] (HostedEditorFocus& t) { t.input.doubleClick (t.session.onScreen (at)); };
+    };
+
+    const Case cases[] = {
+        { "a click on the Ratio knob", click (ratioKnob), "Ratio", Expect::unchanged, nullptr },
+        { "dragging the Ratio knob up", dragUp (ratioKnob), "Ratio", Expect::increased, nullptr },
+        { "a double-click on the Ratio knob", doubleClick (ratioKnob), "Ratio", Expect::backToDefault, nullptr },
+        { "dragging the Threshold knob up", dragUp (thresholdKnob), "Threshold", Expect::increased, nullptr },
+        { "a double-click on the Threshold knob", doubleClick (thresholdKnob), "Threshold", Expect::backToDefault,
+          nullptr },
+        { "dragging the Attack knob up", dragUp (attackKnob), "Attack", Expect::increased, nullptr },
+        { "a double-click on the Attack knob", doubleClick (attackKnob), "Attack", Expect::backToDefault, nullptr },
+        { "dragging the Release knob up", dragUp (releaseKnob), "Release", Expect::increased, nullptr },
+        { "a double-click on the Release knob", doubleClick (releaseKnob), "Release", Expect::backToDefault, nullptr },
+        { "dragging the Output Gain knob up", dragUp (outputGainKnob), "Output Gain", Expect::increased, nullptr },
+        { "a double-click on the Output Gain knob", doubleClick (outputGainKnob), "Output Gain", Expect::backToDefault,
+          nullptr },
+        { "a click on the oversampling switch", click (oversamplingSwitch), "Oversampling x4", Expect::text, "On" },
+        { "a second click on the oversampling switch", click (oversamplingSwitch), "Oversampling x4", Expect::text,
+          "Off" },
+        { "choosing Fixed in the A/R selector", [] (HostedEditorFocus& t) { t.chooseFromSelector (0, 3); },
+          "A/R Select", Expect::text, "Fixed" },
+        { "choosing Fixed/Manual in the A/R selector", [] (HostedEditorFocus& t) { t.chooseFromSelector (1, 3); },
+          "A/R Select", Expect::text, "Fixed/Manual" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& parameter = session.parameter (c.parameter);
+        const auto before = parameter.getValue();
+
+        c.perform (*this);
+
+        const auto changedAsAsked = [&] {
+            const auto now = parameter.getValue();
+
+            switch (c.expect)
+            {
+                case Expect::unchanged: return juce::exactlyEqual (now, before);
+                case Expect::increased: return now > before;
+                case Expect::backToDefault: return juce::approximatelyEqual (now, parameter.getDefaultValue());
+                case Expect::text: return parameter.getCurrentValueAsText() == c.text;
+            }
+
+            return false;
+        };
+
+        // An unchanged value holds from the start: give the click time to land.
+        if (c.expect == Expect::unchanged)
+            HostedPlugin::pumpMessages (300);
+
+        EXPECT_TRUE (pumpUntil (changedAsAsked, 3000))
+            << c.action << " left " << c.parameter << " at " << parameter.getCurrentValueAsText();
+        expectFocusWithHost (c.action);
+    }
+}
+
+TEST_F (HostedEditorFocus, TypingIntoAValueBoxSetsTheParameterAndEndingItReturnsTheKeyboard)
+{
+    struct Case
+    {
+        const char* ending;
+        const char* typed;
+        std::function<void (HostedEditorFocus&)> end;
+        const char* expectedRatio;
+    };
+
+    const Case cases[] = {
+        { "Enter", "8", [] (HostedEditorFocus& t) { t.input.tapKey ("Return"); }, "8" },
+        { "Escape", "3", [] (HostedEditorFocus& t) { t.input.tapKey ("Escape"); }, "8" },
+        { "a click elsewhere", "4", [] (HostedEditorFocus& t) { t.input.click (t.session.onScreen (headerBand)); },
+          "4" },
+    };
+
+    auto& ratio = session.parameter ("Ratio");
+
+    for (const auto& c : cases)
+    {
+        input.click (session.onScreen (ratioValueBox));
+
+        // While the box is being edited it holds the keyboard.
+        EXPECT_TRUE (pumpUntil ([&] { return input.focusWindow() == pluginWindow; }, 3000))
+            << "the value box did not take the keyboard before " << c.ending;
+
+        input.tapKey (c.typed);
+        HostedPlugin::pumpMessages (100);
+        c.end (*this);
+
+        // The keyboard comes back once the box has closed, so the value is final by then.
+        expectFocusWithHost (c.ending);
+
+        const auto expected = ratio.getValueForText (c.expectedRatio);
+        EXPECT_TRUE (pumpUntil ([&] { return juce::approximatelyEqual (ratio.getValue(), expected); }, 1000))
+            << "typing " << c.typed << " and ending with " << c.ending << " left Ratio at "
+            << ratio.getCurrentValueAsText();
+    }
+}
+} // namespace
