@@ -60,6 +60,10 @@ struct Session
 
     ~Session()
     {
+        // JUCE's host view answers a reconfigured plug-in window with a call
+        // it posts to its own embedding component, unguarded: let such calls
+        // run while that component still exists.
+        HostedPlugin::pumpMessages (200);
         window.reset();
         HostedPlugin::pumpMessages (50);
     }
