@@ -39,10 +39,11 @@ the plug-in, its states and presets without a DAW.")
 # editor draws its text with JUCE's default sans-serif typeface, which JUCE
 # picks from the installed fonts among Bitstream Vera Sans, Liberation Sans and
 # DejaVu Sans. libXss is opened only if a plug-in or host asks JUCE to
-# suspend the screen saver, which neither does: a recommendation.
+# suspend the screen saver, which neither does: a recommendation. The editor
+# opens libxcb itself, to hand the keyboard focus back to the host's window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libxext6, libxcursor1, libxinerama1, libxrandr2, fonts-dejavu-core | fonts-liberation2 | fonts-liberation | ttf-bitstream-vera")
+    "libxcb1, libxext6, libxcursor1, libxinerama1, libxrandr2, fonts-dejavu-core | fonts-liberation2 | fonts-liberation | ttf-bitstream-vera")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxss1")
 
 include(CPack)
