@@ -7,4 +7,10 @@ function(q9r_use_juce_library consumer provider)
         "$<TARGET_PROPERTY:${provider},INCLUDE_DIRECTORIES>")
     target_compile_definitions(${consumer} PRIVATE
         "$<TARGET_PROPERTY:${provider},COMPILE_DEFINITIONS>")
+    # Our own libraries behind the provider (the engine, whose inline model its
+    # headers pull in) bring their usage requirements, strict float flags among them.
+    get_target_property(own_libraries ${provider} Q9R_OWN_LIBRARIES)
+    if(own_libraries)
+        target_link_libraries(${consumer} PRIVATE ${own_libraries})
+    endif()
 endfunction()

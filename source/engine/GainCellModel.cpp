@@ -1,4 +1,4 @@
-#include "engine/GainCellModel.h"
+#include "GainCellModel.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // Curve tables of the gain-cell model. The values are the exact float32 values
 // the model was tuned with; each literal is the shortest decimal of its value.
 
-#include "engine/GainCellModel.h"
+#include "GainCellModel.h"
 
 // clang-format off
 // Normalised ratio (octave grid) to the ratio curve that feeds table4Lin.

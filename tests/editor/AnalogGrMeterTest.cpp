@@ -16,7 +16,7 @@ constexpr float pi = juce::MathConstants<float>::pi;
 void settle (AnalogGrMeter& meter, float db)
 {
     meter.setGainReductionDb (db);
-    for (int i = 0; i < 1000 && meter.getDisplayedDb() != db; ++i)
+    for (int i = 0; i < 1000 && ! juce::exactlyEqual (meter.getDisplayedDb(), db); ++i)
         meter.timerCallback();
 }
 

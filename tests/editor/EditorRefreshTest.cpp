@@ -50,7 +50,8 @@ TEST (EditorRefresh, TheRunningTimerCarriesTheValueToTheMeterNeedle)
     processor.gainReductionDb.store (-7.25f);
     EXPECT_TRUE (EditorTest::pumpUntil ([&] { return children.grValueLabel->getText() == "GR: -7.25 dB"; }));
     // The needle moves on the meter's own timer and settles exactly on the target.
-    EXPECT_TRUE (EditorTest::pumpUntil ([&] { return children.grMeter->getDisplayedDb() == -7.25f; }));
+    EXPECT_TRUE (
+        EditorTest::pumpUntil ([&] { return juce::exactlyEqual (children.grMeter->getDisplayedDb(), -7.25f); }));
 }
 
 TEST (EditorRefresh, EachTickRestoresTheSwitchColoursForItsState)

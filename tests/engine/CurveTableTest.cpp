@@ -1,5 +1,6 @@
 #include "engine/GainCellModel.h"
 #include "ModelSettings.h"
+#include "ExactFloat.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ std::array<float, 25> oneSidedIdentity()
 {
     std::array<float, 25> t {};
     t[0] = 4.0f; // never read for inputs up to 1
-    for (int j = 1; j <= 23; ++j)
-        t[j] = std::ldexp (1.0f, 1 - j);
+    for (std::size_t j = 1; j <= 23; ++j)
+        t[j] = std::ldexp (1.0f, 1 - static_cast<int> (j));
     t[24] = 0.0f;
     return t;
 }
@@ -33,10 +34,10 @@ std::array<float, 48> bipolarIdentity()
 {
     std::array<float, 48> t {};
     t[0] = -0.0f;
-    for (int j = 0; j <= 22; ++j)
-        t[23 - j] = -std::ldexp (1.0f, -j);
-    for (int j = 1; j <= 23; ++j)
-        t[23 + j] = std::ldexp (1.0f, 1 - j);
+    for (std::size_t j = 0; j <= 22; ++j)
+        t[23 - j] = -std::ldexp (1.0f, -static_cast<int> (j));
+    for (std::size_t j = 1; j <= 23; ++j)
+        t[23 + j] = std::ldexp (1.0f, 1 - static_cast<int> (j));
     t[47] = 0.0f;
     return t;
 }
@@ -93,7 +94,7 @@ TEST (CurveLookup, EdgeCases)
 
     for (const auto& c : cases)
     {
-        if (c.tolerance == 0)
+        if (exactlyEqual (c.tolerance, 0.0f))
             EXPECT_EQ (floatbits::toBits (c.actual), floatbits::toBits (c.expected))
                 << c.what << ": " << c.actual << " vs " << c.expected;
         else
@@ -192,7 +193,7 @@ TEST (CurveTables, Sums)
 bool allEqual (const float* t, int from, int to, float value)
 {
     for (int i = from; i <= to; ++i)
-        if (t[i] != value)
+        if (! exactlyEqual (t[i], value))
             return false;
     return true;
 }

@@ -31,7 +31,7 @@ TEST (HostedPlugin, ScanListsOneEffect)
     const auto& description = *found.getFirst();
     EXPECT_EQ (description.name, "Q9R");
     EXPECT_EQ (description.manufacturerName, "Tolvenmark");
-    EXPECT_EQ (description.version, "0.1.0");
+    EXPECT_EQ (description.version, Q9R_VERSION);
     EXPECT_EQ (description.category, "Fx");
     EXPECT_EQ (description.pluginFormatName, "VST3");
     EXPECT_FALSE (description.isInstrument);

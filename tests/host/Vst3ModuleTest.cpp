@@ -70,7 +70,9 @@ protected:
         {
             using ExitFn = bool (*)();
             if (auto exitFn = reinterpret_cast<ExitFn> (dlsym (handle, "ModuleExit")))
+            {
                 EXPECT_TRUE (exitFn());
+            }
         }
         // The module stays loaded: JUCE keeps threads and statics alive until exit.
     }
@@ -94,9 +96,10 @@ protected:
 class MemoryStream : public IBStream
 {
 public:
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID queriedIid, void** obj) override
     {
-        if (std::memcmp (iid, FUnknown_iid, sizeof (TUID)) == 0 || std::memcmp (iid, IBStream_iid, sizeof (TUID)) == 0)
+        if (std::memcmp (queriedIid, FUnknown_iid, sizeof (TUID)) == 0
+            || std::memcmp (queriedIid, IBStream_iid, sizeof (TUID)) == 0)
         {
             *obj = this;
             return kResultOk;
@@ -209,7 +212,7 @@ TEST_F (Module, ClassDescriptions)
         EXPECT_STREQ (info2.subCategories, expected.subCategories);
         EXPECT_STREQ (info2.name, "Q9R");
         EXPECT_STREQ (info2.vendor, "Tolvenmark");
-        EXPECT_STREQ (info2.version, "0.1.0");
+        EXPECT_STREQ (info2.version, Q9R_VERSION);
         EXPECT_STREQ (info2.sdkVersion, "VST 3.7.12");
         EXPECT_EQ (info2.classFlags, 0u);
         EXPECT_EQ (info2.cardinality, PClassInfo::kManyInstances);
@@ -219,7 +222,7 @@ TEST_F (Module, ClassDescriptions)
         EXPECT_EQ (toClassId (infoW.cid), expected.id);
         EXPECT_EQ (toUtf8 (infoW.name), "Q9R");
         EXPECT_EQ (toUtf8 (infoW.vendor), "Tolvenmark");
-        EXPECT_EQ (toUtf8 (infoW.version), "0.1.0");
+        EXPECT_EQ (toUtf8 (infoW.version), Q9R_VERSION);
         EXPECT_EQ (toUtf8 (infoW.sdkVersion), "VST 3.7.12");
         EXPECT_STREQ (infoW.subCategories, expected.subCategories);
         EXPECT_EQ (infoW.classFlags, 0u);
