@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SeededNoise.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,12 +15,10 @@ constexpr int blockSize = 512;
 // Deterministic white noise, uniform in +-0.25 * sqrt(3): about -12 dBFS RMS.
 inline std::vector<float> noise (int numSamples, std::uint32_t seed)
 {
+    SeededNoise generator (seed);
     std::vector<float> samples (static_cast<size_t> (numSamples));
     for (auto& sample : samples)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        sample = (static_cast<float> (seed >> 8) / 16777216.0f * 2.0f - 1.0f) * 0.4330127f;
-    }
+        sample = generator.next (0.4330127f);
     return samples;
 }
 

@@ -51,6 +51,30 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
     addAndMakeVisible (grTitleLabel);
     addAndMakeVisible (grValueLabel);
 
+    // Stable names for the children, whatever their order: a control is named
+    // after the parameter it binds.
+    const std::pair<juce::Component*, const char*> componentIds[] = {
+        { &ratioSlider, ParamIds::ratio },
+        { &thresholdSlider, ParamIds::threshold },
+        { &attackSlider, ParamIds::attack },
+        { &releaseSlider, ParamIds::release },
+        { &outputGainSlider, ParamIds::outputGain },
+        { &arModeBox, ParamIds::arMode },
+        { &oversamplingButton, ParamIds::oversamplingX4 },
+        { &ratioLabel, "ratioLabel" },
+        { &thresholdLabel, "thresholdLabel" },
+        { &attackLabel, "attackLabel" },
+        { &releaseLabel, "releaseLabel" },
+        { &outputGainLabel, "outputGainLabel" },
+        { &arModeLabel, "arModeLabel" },
+        { &grMeter, "grMeter" },
+        { &grTitleLabel, "grTitleLabel" },
+        { &grValueLabel, "grValueLabel" },
+    };
+
+    for (const auto& [component, id] : componentIds)
+        component->setComponentID (id);
+
     for (auto* caption : captions)
     {
         caption->setJustificationType (juce::Justification::centred);

@@ -22,8 +22,20 @@ TEST (EditorLayout, OpensAtAFixedSizeWithItsChildrenInOrder)
     const EditorChildren children (*editor);
     ASSERT_TRUE (children.complete());
 
+    // The z-order, lowest first.
+    const juce::StringArray expectedOrder { "ratio",          "threshold",       "attack",         "release",
+                                            "outputGain",     "ratioLabel",      "thresholdLabel", "attackLabel",
+                                            "releaseLabel",   "outputGainLabel", "arModeLabel",    "arMode",
+                                            "oversamplingX4", "grMeter",         "grTitleLabel",   "grValueLabel" };
+    juce::StringArray order;
+
     for (auto* child : editor->getChildren())
+    {
+        order.add (child->getComponentID());
         EXPECT_TRUE (child->isVisible());
+    }
+
+    EXPECT_EQ (order, expectedOrder);
 
     const std::pair<juce::Label*, const char*> texts[] = {
         { children.ratioLabel, "Ratio" },

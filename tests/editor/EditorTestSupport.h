@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterAccess.h"
 #include "editor/Q9RAudioProcessorEditor.h"
 #include "meter/AnalogGrMeter.h"
 #include "processor/Q9RAudioProcessor.h"
@@ -36,6 +37,10 @@ inline void PrintTo (const String& s, std::ostream* os)
 {
     *os << '"' << s << '"';
 }
+inline void PrintTo (const StringArray& a, std::ostream* os)
+{
+    *os << a.joinIntoString (", ");
+}
 } // namespace juce
 
 namespace EditorTest
@@ -69,30 +74,30 @@ bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
     return true;
 }
 
-// The editor's children in the order the editor adds them, which is also
-// their z-order.
+// The editor's children, found by their component IDs.
 struct EditorChildren
 {
     explicit EditorChildren (juce::Component& editor)
-        : ratio (at<juce::Slider> (editor, 0)),
-          threshold (at<juce::Slider> (editor, 1)),
-          attack (at<juce::Slider> (editor, 2)),
-          release (at<juce::Slider> (editor, 3)),
-          outputGain (at<juce::Slider> (editor, 4)),
-          ratioLabel (at<juce::Label> (editor, 5)),
-          thresholdLabel (at<juce::Label> (editor, 6)),
-          attackLabel (at<juce::Label> (editor, 7)),
-          releaseLabel (at<juce::Label> (editor, 8)),
-          outputGainLabel (at<juce::Label> (editor, 9)),
-          arModeLabel (at<juce::Label> (editor, 10)),
-          arModeBox (at<juce::ComboBox> (editor, 11)),
-          oversamplingButton (at<juce::ToggleButton> (editor, 12)),
-          grMeter (at<AnalogGrMeter> (editor, 13)),
-          grTitleLabel (at<juce::Label> (editor, 14)),
-          grValueLabel (at<juce::Label> (editor, 15)),
+        : ratio (find<juce::Slider> (editor, "ratio")),
+          threshold (find<juce::Slider> (editor, "threshold")),
+          attack (find<juce::Slider> (editor, "attack")),
+          release (find<juce::Slider> (editor, "release")),
+          outputGain (find<juce::Slider> (editor, "outputGain")),
+          ratioLabel (find<juce::Label> (editor, "ratioLabel")),
+          thresholdLabel (find<juce::Label> (editor, "thresholdLabel")),
+          attackLabel (find<juce::Label> (editor, "attackLabel")),
+          releaseLabel (find<juce::Label> (editor, "releaseLabel")),
+          outputGainLabel (find<juce::Label> (editor, "outputGainLabel")),
+          arModeLabel (find<juce::Label> (editor, "arModeLabel")),
+          arModeBox (find<juce::ComboBox> (editor, "arMode")),
+          oversamplingButton (find<juce::ToggleButton> (editor, "oversamplingX4")),
+          grMeter (find<AnalogGrMeter> (editor, "grMeter")),
+          grTitleLabel (find<juce::Label> (editor, "grTitleLabel")),
+          grValueLabel (find<juce::Label> (editor, "grValueLabel")),
           count (editor.getNumChildComponents())
     {}
 
+    // Every child found, and no others.
     bool complete() const
     {
         return count == 16 && ratio && threshold && attack && release && outputGain && ratioLabel && thresholdLabel
@@ -120,21 +125,13 @@ struct EditorChildren
 
 private:
     template <typename T>
-    static T* at (juce::Component& editor, int index)
+    static T* find (juce::Component& editor, const char* id)
     {
-        return dynamic_cast<T*> (editor.getChildComponent (index));
+        return dynamic_cast<T*> (editor.findChildWithID (id));
     }
 };
 
-inline juce::RangedAudioParameter& parameter (Q9RAudioProcessor& processor, const char* id)
-{
-    auto* found = processor.parameters.getParameter (id);
-
-    if (found == nullptr)
-        std::abort(); // every test relies on the processor's parameter set
-
-    return *found;
-}
+using ParameterAccess::parameter;
 
 inline std::unique_ptr<Q9RAudioProcessorEditor> openEditor (Q9RAudioProcessor& processor)
 {

@@ -1,5 +1,6 @@
 #include "engine/GainCellModel.h"
 #include "ModelSettings.h"
+#include "SeededNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -22,27 +23,9 @@ struct Step
     float outLeft, outRight, cellGain;
 };
 
-// Uniform white noise in [-peak, peak] from a fixed seed.
-class Noise
-{
-public:
-    explicit Noise (std::uint32_t seed)
-        : state (seed)
-    {}
-
-    float next (float peak)
-    {
-        state = state * 1664525u + 1013904223u;
-        return peak * (static_cast<float> (state >> 8) * 0x1p-23f - 1.0f);
-    }
-
-private:
-    std::uint32_t state;
-};
-
 std::vector<Frame> noiseFrames (int count, float peakLeft, float peakRight, std::uint32_t seed = 1)
 {
-    Noise noise (seed);
+    SeededNoise noise (seed);
     std::vector<Frame> frames (static_cast<std::size_t> (count));
     for (auto& f : frames)
         f = { noise.next (peakLeft), noise.next (peakRight) };
@@ -449,7 +432,7 @@ TEST (GainCellModel, SettledExamples)
 // the charges and the memory stay in [0, 1], the gain in (0, 1], the output finite.
 TEST (GainCellModel, StateStaysInRange)
 {
-    Noise noise (99);
+    SeededNoise noise (99);
     const auto uniform = [&noise] (float lo, float hi) { return lo + (hi - lo) * 0.5f * (noise.next (1.0f) + 1.0f); };
 
     GainCellModel model;

@@ -1,3 +1,4 @@
+#include "ParameterAccess.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 
@@ -5,17 +6,8 @@
 
 namespace
 {
-juce::RangedAudioParameter& parameter (Q9RAudioProcessor& processor, const char* id)
-{
-    auto* p = processor.parameters.getParameter (id);
-    EXPECT_NE (p, nullptr) << id;
-    return *p;
-}
-
-float plainValue (Q9RAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
+using ParameterAccess::parameter;
+using ParameterAccess::plainValue;
 
 struct ParameterCase
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ParameterAccess.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 
@@ -11,11 +12,7 @@
 // Helpers for driving the processor's audio callbacks directly.
 namespace ProcessorFixture
 {
-inline void setPlain (Q9RAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+using ParameterAccess::setPlain;
 
 inline juce::AudioBuffer<float> constantBuffer (float left, float right, int numSamples, int numChannels = 2)
 {

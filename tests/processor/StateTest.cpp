@@ -1,3 +1,4 @@
+#include "ParameterAccess.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 
@@ -11,16 +12,8 @@ namespace
 const char* const allIds[] = { ParamIds::ratio,  ParamIds::threshold,  ParamIds::attack,        ParamIds::release,
                                ParamIds::arMode, ParamIds::outputGain, ParamIds::oversamplingX4 };
 
-float plainValue (Q9RAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
-
-void setPlain (Q9RAudioProcessor& processor, const char* id, float value)
-{
-    auto* p = processor.parameters.getParameter (id);
-    p->setValueNotifyingHost (p->convertTo0to1 (value));
-}
+using ParameterAccess::plainValue;
+using ParameterAccess::setPlain;
 
 std::vector<float> allValues (Q9RAudioProcessor& processor)
 {
