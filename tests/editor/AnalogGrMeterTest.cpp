@@ -7,7 +7,6 @@
 
 namespace
 {
-using EditorTest::gradientAt;
 using EditorTest::isNear;
 
 constexpr float pi = juce::MathConstants<float>::pi;
@@ -98,13 +97,6 @@ TEST (AnalogGrMeter, ScaleAnglesAreLinearInDbAndPinnedAtTheEnds)
 struct MeterGeometry
 {
     static constexpr float cx = 112.5f, cy = 97.76f, radius = 92.82f;
-    static constexpr float faceTop = 2.0f, faceHeight = 114.0f;
-
-    static juce::Colour faceAt (float y)
-    {
-        return gradientAt ({ { 0.0, 0xffe9c88a }, { 0.45, 0xffc8a66e }, { 0.75, 0xff997946 }, { 1.0, 0xff856738 } },
-                           (y - faceTop) / faceHeight);
-    }
 
     // The pixel whose centre lies nearest to the point at `distance` along `angle`.
     static juce::Point<int> pixelAt (float distance, float angle)
@@ -124,16 +116,17 @@ juce::Image renderMeter (float settledDb)
 
 TEST (AnalogGrMeter, FaceScaleAndPivotColours)
 {
-    using G = MeterGeometry;
     const auto image = renderMeter (-10.0f);
     const juce::Colour highlight = juce::Colour (0xfffff4d0).withAlpha (0.35f);
 
     const EditorTest::PixelProbe probes[] = {
-        // Lower face: gradient between the 0.75 and 1.0 stops, no highlight.
-        { "lower face", 20, 100, G::faceAt (100.5f), 3 },
-        { "lower face right", 205, 90, G::faceAt (90.5f), 3 },
-        // Upper face: gradient between 0 and the 0.45 stop under the glass highlight.
-        { "upper face", 20, 30, G::faceAt (30.5f).overlaidWith (highlight), 3 },
+        // The face's vertical gradient shows its stop colours at the stops'
+        // rows (0.75 at y 87.5, 1.0 at the bottom); its upper 45% lies under
+        // the glass highlight.
+        { "face at its 0.75 stop", 20, 87, juce::Colour (0xff997946), 3 },
+        { "face at its 0.75 stop, right", 205, 87, juce::Colour (0xff997946), 3 },
+        { "face at the bottom", 20, 114, juce::Colour (0xff856738), 3 },
+        { "face top under the highlight", 20, 4, juce::Colour (0xffe9c88a).overlaidWith (highlight), 3 },
         // Below the face: only its shadow, 2 px lower.
         { "face shadow", 60, 117, juce::Colours::black.withAlpha (0.35f), 3 },
         { "outside the face", 0, 60, juce::Colours::transparentBlack, 0 },

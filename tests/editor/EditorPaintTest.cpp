@@ -7,20 +7,6 @@
 namespace
 {
 using EditorTest::countPixelsNear;
-using EditorTest::gradientAt;
-
-// The window gradient runs over the full 430 px height, the panel's over
-// the panel (10, 10, 740, 410).
-juce::Colour windowAt (float y)
-{
-    return gradientAt ({ { 0.0, 0xff1f4473 }, { 0.45, 0xff152e4e }, { 0.8, 0xff0a1828 }, { 1.0, 0xff0c1c30 } },
-                       y / 430.0f);
-}
-
-juce::Colour panelAt (float y)
-{
-    return gradientAt ({ { 0.0, 0xff244976 }, { 0.55, 0xff183252 }, { 1.0, 0xff0e1f35 } }, (y - 10.0f) / 410.0f);
-}
 
 juce::Image renderEditor (Q9RAudioProcessor& processor)
 {
@@ -33,20 +19,38 @@ TEST (EditorPaint, BackgroundPanelAndControlsAtProbedPixels)
     Q9RAudioProcessor processor;
     const auto image = renderEditor (processor);
 
+    // The window's vertical gradient (over its 430 px) and the panel's (over
+    // the panel, 10 to 420) show their stop colours at the stops' rows, on
+    // the margin left of the panel and in the gap between the knob columns.
     const EditorTest::PixelProbe probes[] = {
-        { "window top", 3, 3, windowAt (3.5f), 2 },
-        { "window middle", 3, 215, windowAt (215.5f), 2 },
-        { "window lower", 755, 380, windowAt (380.5f), 2 },
-        { "panel in the header band", 400, 50, panelAt (50.5f), 2 },
-        { "panel between the rows", 400, 300, panelAt (300.5f), 2 },
-        { "panel shadow below the panel", 380, 421,
-          windowAt (421.5f).overlaidWith (juce::Colours::black.withAlpha (0.33f)), 2 },
+        { "window top", 3, 0, juce::Colour (0xff1f4473), 2 },
+        { "window at its 0.45 stop", 3, 193, juce::Colour (0xff152e4e), 2 },
+        { "window at its 0.8 stop", 3, 344, juce::Colour (0xff0a1828), 2 },
+        { "window bottom", 3, 429, juce::Colour (0xff0c1c30), 2 },
+        { "window right of the panel", 755, 344, juce::Colour (0xff0a1828), 2 },
+        { "panel top", 259, 11, juce::Colour (0xff244976), 2 },
+        { "panel at its 0.55 stop", 259, 235, juce::Colour (0xff183252), 2 },
+        { "panel bottom", 259, 418, juce::Colour (0xff0e1f35), 2 },
         // The ratio knob at its default (position 0.5) points straight up.
         { "ratio knob pointer", 26 + 112, 124 + 45, juce::Colours::white, 0 },
         { "selector background", 576, 346, juce::Colour (0xff0f151d), 2 },
     };
 
     EditorTest::expectPixels (image, probes);
+
+    // The gradients are vertical: every row is one colour across the margin
+    // and across the panel.
+    for (const int y : { 50, 193, 300 })
+    {
+        EXPECT_EQ (image.getPixelAt (3, y), image.getPixelAt (755, y)) << "window row " << y;
+        EXPECT_EQ (image.getPixelAt (259, y), image.getPixelAt (500, y)) << "panel row " << y;
+    }
+
+    // Below the panel lies its shadow: the window under 33% black.
+    const auto window = image.getPixelAt (3, 421);
+    EXPECT_TRUE (EditorTest::isNear (image.getPixelAt (380, 421),
+                                     window.overlaidWith (juce::Colours::black.withAlpha (0.33f)), 2))
+        << EditorTest::describe (image.getPixelAt (380, 421));
 }
 
 TEST (EditorPaint, TextsRenderAsGlyphsInTheirColours)

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -190,41 +189,4 @@ inline int countPixelsNear (const juce::Image& image, juce::Rectangle<int> area,
     return count;
 }
 
-// An opaque colour from channel values computed from a drawing's gradient stops.
-inline juce::Colour rgb (double r, double g, double b)
-{
-    return juce::Colour (static_cast<juce::uint8> (juce::roundToInt (r)),
-                         static_cast<juce::uint8> (juce::roundToInt (g)),
-                         static_cast<juce::uint8> (juce::roundToInt (b)));
-}
-
-struct GradientStop
-{
-    double proportion;
-    juce::uint32 argb;
-};
-
-// The colour of a linear gradient at `proportion`, interpolated between its
-// stops (listed in order, the first at 0 and the last at 1).
-inline juce::Colour gradientAt (std::initializer_list<GradientStop> stops, double proportion)
-{
-    auto previous = *stops.begin();
-
-    for (const auto& stop : stops)
-    {
-        if (proportion <= stop.proportion)
-        {
-            const auto span = stop.proportion - previous.proportion;
-            const auto t = span > 0.0 ? (proportion - previous.proportion) / span : 0.0;
-            const juce::Colour from (previous.argb), to (stop.argb);
-            return rgb (from.getRed() + t * (to.getRed() - from.getRed()),
-                        from.getGreen() + t * (to.getGreen() - from.getGreen()),
-                        from.getBlue() + t * (to.getBlue() - from.getBlue()));
-        }
-
-        previous = stop;
-    }
-
-    return juce::Colour (previous.argb);
-}
 } // namespace EditorTest

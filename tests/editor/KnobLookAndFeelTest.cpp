@@ -24,22 +24,17 @@ juce::Image drawKnob (float sliderPos, int width = 225, int height = 150)
     return image;
 }
 
-juce::Colour bodyAt (float y)
-{
-    return EditorTest::gradientAt ({ { 0.0, 0xff3c3c3c }, { 0.5, 0xff161616 }, { 1.0, 0xff0e0e0e } },
-                                   (y - 7.0f) / 136.0f);
-}
-
 TEST (KnobLookAndFeel, DiscShadowAndRim)
 {
     const auto image = drawKnob (0.5f);
 
     const EditorTest::PixelProbe probes[] = {
-        // A vertical linear gradient, the same across the disc's width.
-        { "body near the top", 100, 12, bodyAt (12.5f), 2 },
-        { "body at the middle stop", 130, 74, bodyAt (74.5f), 2 },
-        { "body left of centre", 60, 74, bodyAt (74.5f), 2 },
-        { "body near the bottom", 100, 138, bodyAt (138.5f), 2 },
+        // A vertical gradient over the disc (7 to 143) with its stop colours
+        // at the top, the middle and the bottom, the same across the width.
+        { "body at the top", 112, 8, juce::Colour (0xff3c3c3c), 2 },
+        { "body at the middle stop", 130, 74, juce::Colour (0xff161616), 2 },
+        { "body left of centre", 60, 74, juce::Colour (0xff161616), 2 },
+        { "body at the bottom", 112, 141, juce::Colour (0xff0e0e0e), 2 },
         // Under the disc's bottom edge (y 143) only the shadow, 2.2 px lower.
         { "shadow", 112, 144, juce::Colours::black.withAlpha (0.33f), 3 },
         // The disc is centred: the area's sides stay unpainted.
@@ -83,16 +78,19 @@ TEST (KnobLookAndFeel, PointerTurnsWithTheSliderPosition)
         }
     }
 
-    // Straight up the pointer is opaque white from the centre to 46.24 px out.
+    // Straight up the pointer is opaque white from the centre to 46.24 px out;
+    // past its tip the body shows as elsewhere in the same row (the body's
+    // gradient is vertical), here 17 px left of the pointer.
     const auto image = drawKnob (0.5f);
+    const auto bodyInRow = [&image] (int y) { return image.getPixelAt (95, y); };
     EXPECT_EQ (image.getPixelAt (112, 30), juce::Colours::white);
     EXPECT_EQ (image.getPixelAt (112, 70), juce::Colours::white);
-    EXPECT_TRUE (isNear (image.getPixelAt (112, 27), bodyAt (27.5f), 2))
+    EXPECT_TRUE (isNear (image.getPixelAt (112, 27), bodyInRow (27), 2))
         << EditorTest::describe (image.getPixelAt (112, 27));
     // Its faint copy, white at 0.2, sits 0.9 px right of and below it: it fills
     // this pixel, of which the solid pointer covers a fifth.
     const auto faint = juce::Colours::white.withAlpha (0.2f);
-    EXPECT_TRUE (isNear (image.getPixelAt (113, 50), bodyAt (50.5f).overlaidWith (faint).overlaidWith (faint), 12))
+    EXPECT_TRUE (isNear (image.getPixelAt (113, 50), bodyInRow (50).overlaidWith (faint).overlaidWith (faint), 12))
         << EditorTest::describe (image.getPixelAt (113, 50));
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -61,47 +62,86 @@ float gainDb (float gain)
     return 20.0f * std::log10 (gain);
 }
 
-TEST (GainCellModel, SampleRateCoefficients)
+// A step through each of the model's one-pole smoothers, applied as the model
+// applies its coefficient, covers 1 - 1/e of the way after one published time
+// constant at any rate: the time constant measured from the step response is
+// the published one. The output low-pass's constant is that of its 20 kHz corner.
+TEST (GainCellModel, SmoothersFollowTheirTimeConstants)
 {
-    struct RateCase
+    struct Smoother
     {
-        double rate;
-        double expectedRate;
+        const char* name;
+        float GainCellModel::*coefficient;
+        double timeConstantSeconds;
+        bool coefficientIsTheStep; // false: the coefficient is the part of the distance kept per sample
+        double tolerance;          // relative, covering the coefficient's float precision
     };
-    const RateCase cases[] = { { 44100.0, 44100.0 },
-                               { 48000.0, 48000.0 },
-                               { 192000.0, 192000.0 },
-                               { 1.0, 1.0 },
-                               { 0.5, 1.0 },
-                               { -48000.0, 1.0 },
-                               { std::numeric_limits<double>::quiet_NaN(), 1.0 } };
+    const Smoother smoothers[] = {
+        { "fast cell rising", &GainCellModel::fastAttackCoeff, 1.3242e-3, false, 1.0e-3 },
+        { "fast cell falling", &GainCellModel::fastReleaseCoeff, 1.782562e-3, false, 1.0e-3 },
+        { "slow cell rising", &GainCellModel::slowAttackCoeff, 28.01142e-3, false, 1.0e-3 },
+        { "slow cell falling", &GainCellModel::slowReleaseCoeff, 26.26018e-3, false, 1.0e-3 },
+        // Near 1 a float keeps fewer digits of 1 - coefficient than the memory's
+        // slow decay needs at high rates.
+        { "timing memory decay", &GainCellModel::memoryDecayCoeff, 5.898, false, 0.1 },
+        { "output low-pass", &GainCellModel::outputSmoothCoeff, 1.0 / (2.0 * 3.141592653589793 * 20000.0), true,
+          1.0e-3 },
+    };
 
-    for (const auto& c : cases)
+    // Steps a smoother keeping `kept` of the distance per sample for about one
+    // time constant, and returns the time constant that explains how far it got.
+    const auto measuredSeconds = [] (double kept, double timeConstantSeconds, double rate) {
+        const auto samples = std::max (1L, std::lround (timeConstantSeconds * rate));
+        double level = 0.0;
+        for (long i = 0; i < samples; ++i)
+            level = (level - 1.0) * kept + 1.0;
+        return static_cast<double> (samples) / -std::log (1.0 - level) / rate;
+    };
+
+    for (const double rate : { 44100.0, 48000.0, 192000.0 })
     {
         GainCellModel model;
         model.fastCell = 0.25f;
         model.attackStep = 0.125f;
-        model.setSampleRate (c.rate);
+        model.setSampleRate (rate);
+        EXPECT_EQ (model.sampleRate, rate);
 
-        EXPECT_EQ (model.sampleRate, c.expectedRate) << c.rate;
-        const double fs = static_cast<double> (static_cast<float> (c.expectedRate));
-        const auto pole = [fs] (double seconds) { return std::exp (-1.0 / (seconds * fs)); };
-        EXPECT_NEAR (model.fastAttackCoeff, pole (0.0013242), 1e-6) << c.rate;
-        EXPECT_NEAR (model.fastReleaseCoeff, pole (0.001782562), 1e-6) << c.rate;
-        EXPECT_NEAR (model.slowAttackCoeff, pole (0.02801142), 1e-6) << c.rate;
-        EXPECT_NEAR (model.slowReleaseCoeff, pole (0.02626018), 1e-6) << c.rate;
-        EXPECT_NEAR (model.memoryDecayCoeff, pole (5.898), 1e-6) << c.rate;
-        EXPECT_NEAR (model.outputSmoothCoeff, 1.0 - std::exp (-6.283185307179586 * 20000.0 / fs), 1e-6) << c.rate;
+        for (const auto& smoother : smoothers)
+        {
+            const double coefficient = model.*smoother.coefficient;
+            const double kept = smoother.coefficientIsTheStep ? 1.0 - coefficient : coefficient;
+            EXPECT_NEAR (measuredSeconds (kept, smoother.timeConstantSeconds, rate) / smoother.timeConstantSeconds, 1.0,
+                         smoother.tolerance)
+                << smoother.name << " at " << rate << " Hz";
+        }
 
+        // Setting the rate leaves the state and the settings alone.
         EXPECT_EQ (model.fastCell, 0.25f);
         EXPECT_EQ (model.attackStep, 0.125f);
     }
 
-    // At 1 Hz every smoother but the memory forgets at once.
-    GainCellModel model;
-    model.setSampleRate (std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ (model.fastAttackCoeff, 0.0f);
-    EXPECT_EQ (model.outputSmoothCoeff, 1.0f);
+    // Anything at or below 1 Hz, NaN included, runs as 1 Hz, where every
+    // smoother but the memory's forgets (all but) at once.
+    GainCellModel atOneHertz;
+    atOneHertz.setSampleRate (1.0);
+    EXPECT_EQ (atOneHertz.fastAttackCoeff, 0.0f);
+    EXPECT_LT (atOneHertz.slowReleaseCoeff, 1.0e-12f);
+    EXPECT_EQ (atOneHertz.outputSmoothCoeff, 1.0f);
+    // There the memory's coefficient is far from 1, and its time constant exact.
+    EXPECT_NEAR (measuredSeconds (atOneHertz.memoryDecayCoeff, 5.898, 1.0) / 5.898, 1.0, 1.0e-3);
+
+    for (const double rate : { 0.5, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        GainCellModel model;
+        model.setSampleRate (rate);
+        EXPECT_EQ (model.sampleRate, 1.0) << rate;
+        EXPECT_EQ (model.fastAttackCoeff, atOneHertz.fastAttackCoeff) << rate;
+        EXPECT_EQ (model.fastReleaseCoeff, atOneHertz.fastReleaseCoeff) << rate;
+        EXPECT_EQ (model.slowAttackCoeff, atOneHertz.slowAttackCoeff) << rate;
+        EXPECT_EQ (model.slowReleaseCoeff, atOneHertz.slowReleaseCoeff) << rate;
+        EXPECT_EQ (model.memoryDecayCoeff, atOneHertz.memoryDecayCoeff) << rate;
+        EXPECT_EQ (model.outputSmoothCoeff, atOneHertz.outputSmoothCoeff) << rate;
+    }
 }
 
 TEST (GainCellModel, ResetClearsStateOnly)
@@ -127,6 +167,52 @@ TEST (GainCellModel, ResetClearsStateOnly)
     EXPECT_EQ (model.attackStep, before.attackStep);
 }
 
+// The published static gain from input to output, in dB: the output-gain
+// setting plus 0.5703 dB, with the ratio's make-up and the cell's gain.
+double publishedGainDb (const GainCellModel& model, const ModelSettings& settings)
+{
+    return settings.outputGain + 0.5703 + 20.0 * std::log10 (static_cast<double> (model.ratioMakeupGain))
+           + 20.0 * std::log10 (static_cast<double> (model.cellGain));
+}
+
+double levelDb (float out, float in)
+{
+    return 20.0 * std::log10 (static_cast<double> (out) / static_cast<double> (in));
+}
+
+// Once the output low-pass has settled, output over input is the published
+// gain, whatever the cell is doing at the time.
+TEST (GainCellModel, OutputOverInputIsThePublishedGain)
+{
+    struct Case
+    {
+        float ratio, threshold, outputGain, input;
+    };
+    const Case cases[] = {
+        { 2.0f, 0.0f, 0.0f, 0.001f },   // below threshold: the cell at rest
+        { 6.0f, 0.0f, 12.0f, 0.01f },   // the output gain
+        { 10.0f, -30.0f, -6.0f, 0.5f }, // deep in compression
+        { 4.0f, -20.0f, 24.0f, -0.3f }, // a negative input
+    };
+
+    for (const auto& c : cases)
+    {
+        ModelSettings settings;
+        settings.ratio = c.ratio;
+        settings.threshold = c.threshold;
+        settings.outputGain = c.outputGain;
+        auto model = preparedModel (48000.0, settings);
+        const auto steps = run (model, constantFrames (48000, c.input, c.input));
+
+        EXPECT_NEAR (levelDb (steps.back().outLeft, c.input), publishedGainDb (model, settings), 1.0e-3)
+            << "ratio " << c.ratio << ", threshold " << c.threshold << ", output gain " << c.outputGain;
+        EXPECT_EQ (steps.back().outLeft, steps.back().outRight);
+    }
+}
+
+// From the reset state the cell is exactly at rest and the output low-pass
+// starts from zero: the first output is its first step, outputSmoothCoeff of
+// the way to the published gain.
 TEST (GainCellModel, FirstSampleFromResetState)
 {
     ModelSettings settings;
@@ -139,12 +225,10 @@ TEST (GainCellModel, FirstSampleFromResetState)
     float outLeft, outRight;
     model.processSampleStereo (inLeft, inRight, outLeft, outRight);
 
-    const auto expected = [&] (float in) {
-        return model.outputSmoothCoeff * (model.ratioMakeupGain * in * model.outputGainLinear * 33.768673f);
-    };
-    EXPECT_EQ (outLeft, expected (inLeft));
-    EXPECT_EQ (outRight, expected (inRight));
     EXPECT_EQ (model.cellGain, 1.0f);
+    const auto gain = std::pow (10.0, publishedGainDb (model, settings) / 20.0);
+    EXPECT_NEAR (outLeft / (inLeft * gain), model.outputSmoothCoeff, 1.0e-5);
+    EXPECT_NEAR (outRight / (inRight * gain), model.outputSmoothCoeff, 1.0e-5);
 }
 
 // One detector level for both channels: a signal in either channel alone
