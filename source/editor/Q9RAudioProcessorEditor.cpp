@@ -4,6 +4,7 @@
 #include "processor/Q9RAudioProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -107,6 +108,22 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
     arModeAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParamIds::arMode, arModeBox);
     oversamplingAttachment =
         std::make_unique<ButtonAttachment> (parameters, ParamIds::oversamplingX4, oversamplingButton);
+
+    // A host can send a value that is not a number. The parameter keeps its
+    // last value; the attachment still hands the bad value to the knob, which
+    // is put back on the parameter's value so its text never reads "nan".
+    const std::pair<juce::Slider*, const char*> boundKnobs[] = {
+        { &ratioSlider, ParamIds::ratio },           { &thresholdSlider, ParamIds::threshold },
+        { &attackSlider, ParamIds::attack },         { &releaseSlider, ParamIds::release },
+        { &outputGainSlider, ParamIds::outputGain },
+    };
+    for (const auto& [knob, id] : boundKnobs)
+    {
+        knob->onValueChange = [knob = knob, &parameter = *parameters.getParameter (id)] {
+            if (! std::isfinite (knob->getValue()))
+                knob->setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
+        };
+    }
 
     updateOversamplingButtonStyle (oversamplingButton);
 

@@ -95,14 +95,20 @@ void Q9RAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
 void Q9RAudioProcessor::updateModelFromParameters() noexcept
 {
+    // The parameters refuse values that are not finite; a value caught in a
+    // race between two threads setting one parameter is still kept out of
+    // the model, which goes on with the setting it had.
+    const auto finiteOr = [] (float value, float previous) { return std::isfinite (value) ? value : previous; };
+
     CompressorSettings settings;
-    settings.ratio = ratioValue->load();
-    settings.threshold = thresholdValue->load();
-    settings.attack = attackValue->load();
-    settings.release = releaseValue->load();
-    settings.arMode = static_cast<int> (arModeValue->load());
-    settings.outputGain = outputGainValue->load();
+    settings.ratio = finiteOr (ratioValue->load(), appliedSettings.ratio);
+    settings.threshold = finiteOr (thresholdValue->load(), appliedSettings.threshold);
+    settings.attack = finiteOr (attackValue->load(), appliedSettings.attack);
+    settings.release = finiteOr (releaseValue->load(), appliedSettings.release);
+    settings.arMode = static_cast<int> (finiteOr (arModeValue->load(), static_cast<float> (appliedSettings.arMode)));
+    settings.outputGain = finiteOr (outputGainValue->load(), appliedSettings.outputGain);
     applyCompressorSettings (model, settings);
+    appliedSettings = settings;
 }
 
 void Q9RAudioProcessor::applyOversamplingSwitch() noexcept

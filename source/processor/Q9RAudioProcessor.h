@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/CompressorSettings.h"
 #include "engine/GainCellModel.h"
 
 #include <atomic>
@@ -69,6 +70,9 @@ private:
     std::atomic<float>* arModeValue = nullptr;
     std::atomic<float>* outputGainValue = nullptr;
     std::atomic<float>* oversamplingValue = nullptr;
+
+    // The settings last handed to the model.
+    CompressorSettings appliedSettings;
 
     void updateModelFromParameters() noexcept;
     void applyOversamplingSwitch() noexcept;

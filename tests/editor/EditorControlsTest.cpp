@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -91,6 +93,58 @@ TEST (EditorControls, KnobsTakeRangeAndDefaultFromTheirParameters)
     auto& threshold = parameter (processor, ParamIds::threshold);
     children.threshold->setValue (children.threshold->getValueFromText ("-12.5"), juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (threshold.convertFrom0to1 (threshold.getValue()), -12.5f);
+}
+
+juce::Label* valueBoxOf (juce::Slider& knob)
+{
+    for (auto* child : knob.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
+// Typing text that reads as no finite number into a value box, or a host
+// sending a NaN, leaves the parameter, the knob and its text as they were;
+// numbers typed afterwards still take.
+TEST (EditorControls, ValueBoxesRefuseNonFiniteNumbers)
+{
+    Q9RAudioProcessor processor;
+    auto editor = EditorTest::openEditor (processor);
+    const EditorChildren children (*editor);
+    ASSERT_TRUE (children.complete());
+
+    const std::pair<juce::Slider*, const char*> knobs[] = {
+        { children.ratio, ParamIds::ratio },           { children.threshold, ParamIds::threshold },
+        { children.attack, ParamIds::attack },         { children.release, ParamIds::release },
+        { children.outputGain, ParamIds::outputGain },
+    };
+
+    for (const auto& [knob, id] : knobs)
+    {
+        auto& p = parameter (processor, id);
+        auto* box = valueBoxOf (*knob);
+        ASSERT_NE (box, nullptr) << id;
+
+        knob->setValue (p.getNormalisableRange().convertFrom0to1 (0.3f), juce::sendNotificationSync);
+        const auto value = p.getValue();
+        const auto text = box->getText();
+
+        for (const auto* typed : { "nan", "inf", "-inf", "1e999" })
+        {
+            box->setText (typed, juce::sendNotificationSync);
+            EXPECT_EQ (p.getValue(), value) << id << " " << typed;
+            EXPECT_EQ (box->getText(), text) << id << " " << typed;
+        }
+
+        p.setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+        EXPECT_EQ (p.getValue(), value) << id;
+        EXPECT_TRUE (std::isfinite (knob->getValue())) << id;
+        EXPECT_EQ (box->getText(), text) << id;
+
+        box->setText ("3", juce::sendNotificationSync);
+        EXPECT_EQ (p.getValue(), p.convertTo0to1 (3.0f)) << id;
+        EXPECT_EQ (box->getText(), "3.00") << id;
+    }
 }
 
 TEST (EditorControls, SelectorAndArModeFollowEachOther)
