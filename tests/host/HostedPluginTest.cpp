@@ -1,8 +1,13 @@
 // The built bundle loaded through JUCE's VST3 hosting, as a DAW loads it.
+#include "HangWatchdog.h"
 #include "HostedPlugin.h"
+#include "HungReaderTexts.h"
 #include "SignalFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -180,5 +185,172 @@ TEST (HostedPlugin, HostBypassPassesAudioUnchanged)
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < output.getNumSamples(); i += 97)
             ASSERT_FLOAT_EQ (output.getSample (channel, i), input.samples.getSample (channel, i)) << i;
+}
+
+// The host's own state blob with `componentState` as the plug-in's state, the
+// form in which JUCE's VST3 hosting hands a project's state to the plug-in.
+juce::MemoryBlock hostStateWithComponentState (const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (state, block);
+    return block;
+}
+
+// The XML text of the plug-in's own state block, found inside the host's blob
+// (the wrapper wraps the block in a header and a trailer of its own).
+juce::String pluginStateTextOf (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    juce::MemoryBlock componentState;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            componentState.fromBase64Encoding (child->getAllSubText());
+
+    const auto* bytes = static_cast<const char*> (componentState.getData());
+    const auto size = componentState.getSize();
+    for (size_t i = 0; i + 8 <= size; ++i)
+    {
+        if (std::memcmp (bytes + i, "VC2!", 4) == 0)
+        {
+            const auto length = (size_t) juce::ByteOrder::littleEndianInt (bytes + i + 4);
+            return juce::String::fromUTF8 (bytes + i + 8, (int) std::min (length, size - i - 8));
+        }
+    }
+    return {};
+}
+
+juce::StringArray parameterTexts (juce::AudioPluginInstance& instance)
+{
+    juce::StringArray texts;
+    for (int i = 0; i < 7; ++i)
+        texts.add (instance.getParameters()[i]->getCurrentValueAsText());
+    return texts;
+}
+
+TEST (HostedPlugin, BlocksThatHungTheReaderAreRefusedThroughTheWrapper)
+{
+    auto instance = loadPlugin();
+    ASSERT_NE (instance, nullptr);
+    set (*instance, { "Ratio=9", "Output Gain=-3", "A/R Select=Fixed" });
+    HostedPlugin::pumpMessages (20);
+    const auto before = parameterTexts (*instance);
+
+    std::vector<juce::MemoryBlock> blocks { juce::MemoryBlock (HungReaderTexts::foundBlock,
+                                                               sizeof (HungReaderTexts::foundBlock)) };
+    for (const auto* text : HungReaderTexts::variants)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) std::strlen (text));
+        out.write (text, std::strlen (text));
+        out.writeByte (0);
+        out.flush();
+        blocks.push_back (block);
+    }
+
+    HangWatchdog watchdog (std::chrono::seconds (1), {}, "hosted-hung-reader-variant");
+
+    for (const auto& block : blocks)
+    {
+        const auto hostState = hostStateWithComponentState (block);
+        watchdog.run (block.getData(), block.getSize(),
+                      [&] { instance->setStateInformation (hostState.getData(), (int) hostState.getSize()); });
+        HostedPlugin::pumpMessages (5);
+        EXPECT_EQ (parameterTexts (*instance), before) << block.toString();
+    }
+}
+
+// NaN, +inf and -inf sent to each parameter through the host's parameter
+// interface (which reaches the plug-in both as a parameter change of the next
+// process call and through the edit controller), before and during playback.
+// The output stays finite, the plug-in's state holds no non-number, and once
+// a valid value follows, the output equals that of an instance that never saw
+// the bad value. The framework clamps normalised infinities to the range's
+// end, so for those the other instance gets that end instead.
+TEST (HostedPlugin, NonFiniteParameterValuesNeverReachTheSound)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    const auto input = SignalFiles::sine (997.0, -3.0f, sampleRate, 16.0 * blockSize / sampleRate).samples;
+
+    // Runs blocks [first, first + count) of the input through the instance.
+    const auto play = [&] (juce::AudioPluginInstance& instance, int first, int count) {
+        juce::AudioBuffer<float> output (2, count * blockSize);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < count; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.copyFrom (channel, 0, input, channel, (first + block) * blockSize, blockSize);
+            instance.processBlock (buffer, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, block * blockSize, buffer, channel, 0, blockSize);
+        }
+        return output;
+    };
+
+    const auto expectEqual = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b) {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "channel " << channel << " at " << i;
+    };
+
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, float> badValues[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
+                                                        { "+inf", infinity },
+                                                        { "-inf", -infinity } };
+
+    for (int index = 0; index < 7; ++index)
+    {
+        for (const auto& [badName, badValue] : badValues)
+        {
+            auto hit = loadPlugin (sampleRate, blockSize);
+            auto reference = loadPlugin (sampleRate, blockSize);
+            ASSERT_NE (hit, nullptr);
+            ASSERT_NE (reference, nullptr);
+
+            for (auto* instance : { hit.get(), reference.get() })
+            {
+                set (*instance, { "Ratio=4", "Threshold=-20", "A/R Select=Fixed/Manual", "Output Gain=3" });
+                instance->prepareToPlay (sampleRate, blockSize);
+            }
+
+            auto& parameter = *hit->getParameters()[index];
+            auto& referenceParameter = *reference->getParameters()[index];
+
+            // First before any block was played, then again while playing.
+            for (const auto* when : { "before playback", "during playback" })
+            {
+                SCOPED_TRACE (parameter.getName (100) + " " + badName + " " + when);
+
+                parameter.setValue (badValue);
+                if (! std::isnan (badValue))
+                    referenceParameter.setValue (badValue > 0 ? 1.0f : 0.0f);
+                HostedPlugin::pumpMessages (5);
+
+                const auto during = play (*hit, 0, 8);
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < during.getNumSamples(); ++i)
+                        ASSERT_TRUE (std::isfinite (during.getSample (channel, i))) << i;
+                expectEqual (during, play (*reference, 0, 8));
+
+                const auto stateText = pluginStateTextOf (*hit).toLowerCase();
+                EXPECT_TRUE (stateText.contains ("<parameters>")) << stateText;
+                EXPECT_FALSE (stateText.contains ("nan") || stateText.contains ("inf")) << stateText;
+
+                parameter.setValue (0.3f);
+                referenceParameter.setValue (0.3f);
+                HostedPlugin::pumpMessages (5);
+                expectEqual (play (*hit, 8, 8), play (*reference, 8, 8));
+            }
+
+            hit->releaseResources();
+            reference->releaseResources();
+        }
+    }
 }
 } // namespace

@@ -1,11 +1,16 @@
+#include "HangWatchdog.h"
+#include "HungReaderTexts.h"
 #include "ParameterAccess.h"
+#include "StateMutator.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
+#include "processor/StateXmlSubset.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -200,69 +205,177 @@ TEST (SavedState, LoadRules)
     }
 }
 
+bool allWithinRange (Q9RAudioProcessor& processor)
+{
+    for (auto* id : allIds)
+    {
+        const auto range = processor.parameters.getParameter (id)->getNormalisableRange();
+        const auto value = plainValue (processor, id);
+        if (! std::isfinite (value) || value < range.start || value > range.end)
+            return false;
+    }
+    return true;
+}
+
+// The "value" texts that the next save writes for the seven parameters all
+// read as finite numbers, so loading that save gives finite values. (A loaded
+// text is kept as it came when it reads as a finite number, "3abc" as 3, as
+// are unknown attributes and children.)
+bool savedParameterValuesAreFinite (Q9RAudioProcessor& processor)
+{
+    const auto state = processor.parameters.copyState();
+
+    for (const auto& child : state)
+        if (processor.parameters.getParameter (child.getProperty ("id").toString()) != nullptr
+            && child.hasProperty ("value") && ! std::isfinite (static_cast<float> (child.getProperty ("value"))))
+            return false;
+
+    return true;
+}
+
+std::string environmentOr (const char* name, const char* fallback)
+{
+    const auto* value = std::getenv (name);
+    return value != nullptr && *value != 0 ? value : fallback;
+}
+
 // Saved states are outside input: a preset file or a damaged project. Loading
-// any byte sequence must leave every parameter finite and inside its range.
+// any byte sequence must end within the time limit and leave every parameter
+// finite and inside its range, and the next save must not write a parameter
+// value that reads as no finite number.
+//
+// The test command runs a fixed set of seeds. For a longer campaign set
+// Q9R_FUZZ_SECONDS (run fresh seeds, counting up from Q9R_FUZZ_SEED, until the
+// time is up), Q9R_FUZZ_FAILURES (the folder that receives failing inputs) and
+// Q9R_FUZZ_LOAD_LIMIT_MS (the longest a single load may take).
 TEST (SavedState, SurvivesMutatedBlocks)
 {
     Q9RAudioProcessor a;
     Q9RAudioProcessor b;
     setPlain (b, ParamIds::ratio, 3.0f);
     setPlain (b, ParamIds::oversamplingX4, 1.0f);
-    const juce::MemoryBlock seeds[] = {
-        saved (a), saved (b), frame ("<A><B><C x=\"&amp;&#65;&#x10FFFF;\"/><![CDATA[ ]]><!-- c --></B></A>")
+    const std::vector<std::string> texts {
+        savedText (a).toStdString(),
+        savedText (b).toStdString(),
+        "<A><B><C x=\"&amp;&#65;&#x10FFFF;\"/><![CDATA[ ]]><!-- c --></B></A>",
+        "<?xml version=\"1.0\"?>\n<A>\n  <?B?>/A>",
     };
 
-    std::mt19937 random (20261213);
+    const auto firstSeed = static_cast<std::uint32_t> (std::stoul (environmentOr ("Q9R_FUZZ_SEED", "20261213")));
+    const auto campaignSeconds = std::stod (environmentOr ("Q9R_FUZZ_SECONDS", "0"));
+    HangWatchdog watchdog (std::chrono::milliseconds (std::stoi (environmentOr ("Q9R_FUZZ_LOAD_LIMIT_MS", "1000"))),
+                           environmentOr ("Q9R_FUZZ_FAILURES", ""), "state");
+
+    constexpr int fixedSeeds = 4;
+    constexpr int loadsPerSeed = 25000;
+    const auto start = std::chrono::steady_clock::now();
+    const auto timeLeft = [&] {
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() < campaignSeconds;
+    };
+
     Q9RAudioProcessor processor;
+    auto seed = firstSeed;
 
-    for (int iteration = 0; iteration < 100000; ++iteration)
+    for (int round = 0; campaignSeconds > 0 ? timeLeft() : round < fixedSeeds; ++round, ++seed)
     {
-        auto block = seeds[random() % std::size (seeds)];
-        auto* bytes = static_cast<std::uint8_t*> (block.getData());
+        StateMutator mutator (seed);
 
-        switch (random() % 5)
+        for (int load = 0; load < loadsPerSeed; ++load)
         {
-            case 0: block.setSize (random() % (block.getSize() + 1)); break;
-            case 1:
-                for (int flips = 1 + (int) (random() % 8); --flips >= 0;)
-                    bytes[random() % block.getSize()] ^= (std::uint8_t) (1u << (random() % 8));
-                break;
-            case 2:
-            {
-                const auto& other = seeds[random() % std::size (seeds)];
-                const auto cut = random() % block.getSize();
-                const auto from = random() % other.getSize();
-                block.setSize (cut);
-                block.append (static_cast<const char*> (other.getData()) + from, other.getSize() - from);
-                break;
-            }
-            case 3:
-                for (int i = 4; i < 8; ++i)
-                    bytes[i] = (std::uint8_t) random();
-                break;
-            default:
-                for (size_t i = 8 + random() % 8; i < block.getSize(); i += 1 + random() % 16)
-                    bytes[i] = (std::uint8_t) random();
-                break;
-        }
+            const auto block = mutator.next (texts);
+            bool valid = true;
 
-        // Load from an exactly sized heap copy so any overread is caught by
-        // the address sanitizer build.
-        std::vector<std::uint8_t> exact (static_cast<const std::uint8_t*> (block.getData()),
-                                         static_cast<const std::uint8_t*> (block.getData()) + block.getSize());
-        processor.setStateInformation (exact.data(), (int) exact.size());
+            watchdog.run (block.data(), block.size(), [&] {
+                processor.setStateInformation (block.data(), (int) block.size());
+                valid = allWithinRange (processor);
 
-        for (auto* id : allIds)
-        {
-            const auto range = processor.parameters.getParameter (id)->getNormalisableRange();
-            const auto value = plainValue (processor, id);
-            ASSERT_TRUE (std::isfinite (value)) << id << " at iteration " << iteration;
-            ASSERT_GE (value, range.start) << id << " at iteration " << iteration;
-            ASSERT_LE (value, range.end) << id << " at iteration " << iteration;
+                if (valid && load % 16 == 0)
+                    valid = savedParameterValuesAreFinite (processor);
+
+                if (! valid)
+                    watchdog.saveArmedInput ("invalid");
+            });
+
+            ASSERT_TRUE (valid) << "seed " << seed << ", load " << load;
         }
     }
 
+    std::printf ("%zu loads, seeds %u to %u\n", watchdog.numCompletedCalls(), firstSeed, seed - 1);
     EXPECT_GT (saved (processor).getSize(), 9u);
+}
+
+// A processing instruction followed by content that runs to the end of the
+// text once sent the framework's XML reader into an endless loop. The block
+// that was found, and variants of it at other depths, with other names and
+// other unterminated content, are refused at once and change nothing.
+TEST (SavedState, BlocksThatHungTheReaderAreRefused)
+{
+    std::vector<juce::MemoryBlock> blocks { juce::MemoryBlock (HungReaderTexts::foundBlock,
+                                                               sizeof (HungReaderTexts::foundBlock)) };
+
+    for (const auto* text : HungReaderTexts::variants)
+        blocks.push_back (frame (text));
+
+    HangWatchdog watchdog (std::chrono::seconds (1), {}, "hung-reader-variant");
+    Q9RAudioProcessor processor;
+    setPlain (processor, ParamIds::ratio, 9.0f);
+    setPlain (processor, ParamIds::outputGain, -3.0f);
+    const auto before = allValues (processor);
+
+    for (const auto& block : blocks)
+    {
+        watchdog.run (block.getData(), block.getSize(), [&] { load (processor, block); });
+        EXPECT_EQ (allValues (processor), before) << block.toString();
+    }
+}
+
+// Every state the plug-in writes passes the check and loads back to the
+// same values: each parameter swept over its whole grid.
+TEST (SavedState, EveryWrittenStateLoadsBack)
+{
+    Q9RAudioProcessor source;
+    Q9RAudioProcessor destination;
+    setPlain (destination, ParamIds::ratio, 9.99f);
+
+    for (auto* id : allIds)
+    {
+        auto* p = source.parameters.getParameter (id);
+        const auto range = p->getNormalisableRange();
+        const auto steps = juce::roundToInt ((range.end - range.start) / range.interval);
+
+        for (int step = 0; step <= steps; ++step)
+        {
+            setPlain (source, id, range.start + range.interval * (float) step);
+            const auto block = saved (source);
+            const auto* text = static_cast<const char*> (block.getData()) + 8;
+            ASSERT_TRUE (StateXmlSubset::accepts (text, block.getSize() - 9)) << text;
+
+            load (destination, block);
+            ASSERT_EQ (allValues (destination), allValues (source)) << id << " step " << step;
+        }
+    }
+}
+
+// A value that is not a finite number is not taken: the parameter keeps its
+// value and the next save writes that value, not the bad text.
+TEST (SavedState, NonFiniteValuesAreNotTaken)
+{
+    for (const auto* bad : { "nan", "NaN", "inf", "-inf", "1e999", "1e39" })
+    {
+        SCOPED_TRACE (bad);
+        Q9RAudioProcessor processor;
+        setPlain (processor, ParamIds::ratio, 3.5f);
+        setPlain (processor, ParamIds::outputGain, 24.0f);
+        const auto before = allValues (processor);
+
+        load (processor, frame (std::string ("<PARAMETERS><PARAM id=\"ratio\" value=\"") + bad
+                                + "\"/><PARAM id=\"outputGain\" value=\"" + bad + "\"/></PARAMETERS>"));
+        EXPECT_EQ (allValues (processor), before);
+
+        const auto text = savedText (processor);
+        EXPECT_TRUE (text.contains ("<PARAM id=\"ratio\" value=\"3.5\"/>")) << text;
+        EXPECT_TRUE (text.contains ("<PARAM id=\"outputGain\" value=\"24.0\"/>")) << text;
+    }
 }
 
 TEST (SavedState, DeeplyNestedDocumentDoesNotCrash)
