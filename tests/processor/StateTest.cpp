@@ -354,6 +354,14 @@ TEST (SavedState, EveryWrittenStateLoadsBack)
             ASSERT_EQ (allValues (destination), allValues (source)) << id << " step " << step;
         }
     }
+
+    // The framework's default, indented multi-line form of the same tree, as
+    // another version might write it, loads as well.
+    setPlain (source, ParamIds::ratio, 3.33f);
+    const auto indented = source.parameters.copyState().createXml()->toString();
+    ASSERT_TRUE (indented.contains ("\n  <PARAM")) << indented;
+    load (destination, frame (indented.toStdString()));
+    EXPECT_EQ (allValues (destination), allValues (source));
 }
 
 // A value that is not a finite number is not taken: the parameter keeps its
