@@ -386,6 +386,31 @@ TEST (SavedState, NonFiniteValuesAreNotTaken)
     }
 }
 
+// The watchdog ends a run whose call spins, and leaves its input behind.
+TEST (HangWatchdogDeathTest, EndsTheRunAndSavesTheInputOfAHungCall)
+{
+    testing::GTEST_FLAG (death_test_style) = "threadsafe";
+    // A fixed folder: the death test runs in a process of its own.
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("hang-watchdog-test");
+    folder.deleteRecursively();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto path = folder.getFullPathName().toStdString();
+
+    EXPECT_EXIT (
+        {
+            HangWatchdog watchdog (std::chrono::milliseconds (100), path, "spin");
+            const char input[] = "<A><?B?>/A>";
+            watchdog.run (input, sizeof (input) - 1, [] {
+                for (volatile bool spinning = true; spinning;)
+                    ;
+            });
+        },
+        testing::ExitedWithCode (EXIT_FAILURE), "hang");
+
+    EXPECT_EQ (folder.getChildFile ("spin-hang-0.bin").loadFileAsString(), "<A><?B?>/A>");
+    folder.deleteRecursively();
+}
+
 TEST (SavedState, DeeplyNestedDocumentDoesNotCrash)
 {
     juce::String text;

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,6 +21,10 @@
 // its input to a file, says so and ends the process with a failure. Under
 // the address sanitizer the input of a call that crashes is saved the same
 // way before the sanitizer ends the process.
+//
+// The limit counts the processor time of the calling thread, so a machine
+// too busy to run the call does not make it look hung; a call that waits
+// without running is caught once the wall-clock time reaches sixty limits.
 class HangWatchdog
 {
 public:
@@ -61,6 +67,8 @@ public:
             const std::lock_guard<std::mutex> lock (mutex);
             const auto* bytes = static_cast<const unsigned char*> (input);
             armedInput.assign (bytes, bytes + size);
+            pthread_getcpuclockid (pthread_self(), &callerClock);
+            armedCpuSince = cpuTime();
             armedSince = std::chrono::steady_clock::now();
             armed = true;
         }
@@ -106,7 +114,8 @@ private:
         {
             wake.wait_for (lock, std::chrono::milliseconds (50));
 
-            if (armed && std::chrono::steady_clock::now() - armedSince > limit)
+            if (armed
+                && (cpuTime() - armedCpuSince > limit || std::chrono::steady_clock::now() - armedSince > 60 * limit))
             {
                 std::fprintf (stderr, "A call ran longer than %lld ms: hang\n", (long long) limit.count());
                 saveArmedInput ("hang");
@@ -114,6 +123,14 @@ private:
                 std::_Exit (EXIT_FAILURE);
             }
         }
+    }
+
+    // The processor time the calling thread has used.
+    std::chrono::nanoseconds cpuTime() const
+    {
+        timespec now {};
+        clock_gettime (callerClock, &now);
+        return std::chrono::seconds (now.tv_sec) + std::chrono::nanoseconds (now.tv_nsec);
     }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -131,6 +148,8 @@ private:
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::vector<unsigned char> armedInput;
+    clockid_t callerClock = CLOCK_THREAD_CPUTIME_ID;
+    std::chrono::nanoseconds armedCpuSince {};
     std::chrono::steady_clock::time_point armedSince;
     std::atomic<bool> armed { false };
     bool stopping = false;
