@@ -1,5 +1,5 @@
-// The cost of the compressor model alone, per stereo frame at 48 kHz, on the
-// same noise the processor benchmarks use.
+// The cost of the compressor model alone, per stereo frame at 48 kHz: on one
+// repeated block (which the branch predictors learn) and on fresh noise.
 #include "BenchmarkSignals.h"
 #include "engine/CompressorSettings.h"
 #include "engine/GainCellModel.h"
@@ -10,33 +10,70 @@ namespace
 {
 using namespace BenchmarkSignals;
 
-void BM_ModelAlone (benchmark::State& state)
+GainCellModel preparedModel (Setting setting)
 {
-    // The processor runs the model with flush-to-zero and denormals-are-zero set.
-    const unsigned int savedCsr = _mm_getcsr();
-    _mm_setcsr (savedCsr | 0x8040u);
-
     GainCellModel model;
     model.setSampleRate (sampleRate);
     model.resetState();
-    applyCompressorSettings (model, {}); // the parameters' defaults
+    CompressorSettings settings;
+    settings.threshold = setting.threshold;
+    settings.ratio = setting.ratio;
+    applyCompressorSettings (model, settings);
+    return model;
+}
 
+// The processor runs the model with flush-to-zero and denormals-are-zero set.
+struct ScopedFlushToZero
+{
+    unsigned int saved = _mm_getcsr();
+    ScopedFlushToZero() { _mm_setcsr (saved | 0x8040u); }
+    ~ScopedFlushToZero() { _mm_setcsr (saved); }
+};
+
+void runBlock (GainCellModel& model, const float* inLeft, const float* inRight, float* outLeft, float* outRight)
+{
+    for (int i = 0; i < blockSize; ++i)
+        model.processSampleStereo (inLeft[i], inRight[i], outLeft[i], outRight[i]);
+    benchmark::DoNotOptimize (outLeft);
+    benchmark::DoNotOptimize (outRight);
+    benchmark::ClobberMemory();
+}
+
+void BM_ModelRepeatedBlock (benchmark::State& state)
+{
+    ScopedFlushToZero flushToZero;
+    auto model = preparedModel (defaultSetting);
     const auto inLeft = noise (blockSize, 1);
     const auto inRight = noise (blockSize, 2);
     std::vector<float> outLeft (blockSize), outRight (blockSize);
 
     for (auto _ : state)
-    {
-        for (std::size_t i = 0; i < static_cast<std::size_t> (blockSize); ++i)
-            model.processSampleStereo (inLeft[i], inRight[i], outLeft[i], outRight[i]);
-        benchmark::DoNotOptimize (outLeft.data());
-        benchmark::DoNotOptimize (outRight.data());
-        benchmark::ClobberMemory();
-    }
+        runBlock (model, inLeft.data(), inRight.data(), outLeft.data(), outRight.data());
 
-    _mm_setcsr (savedCsr);
     reportFrames (state, blockSize);
 }
+
+void modelOnFreshNoise (benchmark::State& state, Setting setting)
+{
+    ScopedFlushToZero flushToZero;
+    auto model = preparedModel (setting);
+    const StereoSignal signal (Programme::noise);
+    std::vector<float> outLeft (blockSize), outRight (blockSize);
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        const auto start = static_cast<size_t> (signal.nextBlock (position, blockSize));
+        runBlock (model, signal.left.data() + start, signal.right.data() + start, outLeft.data(), outRight.data());
+    }
+
+    reportFrames (state, blockSize);
+}
+
+void BM_ModelFreshNoise (benchmark::State& state) { modelOnFreshNoise (state, defaultSetting); }
+void BM_ModelFreshNoiseHeavy (benchmark::State& state) { modelOnFreshNoise (state, heavySetting); }
 } // namespace
 
-BENCHMARK (BM_ModelAlone);
+BENCHMARK (BM_ModelRepeatedBlock);
+BENCHMARK (BM_ModelFreshNoise);
+BENCHMARK (BM_ModelFreshNoiseHeavy);
