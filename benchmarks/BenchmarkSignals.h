@@ -40,7 +40,8 @@ struct StereoSignal
     std::vector<float> left, right;
 
     explicit StereoSignal (Programme programme)
-        : left (noise (signalFrames, 1)), right (noise (signalFrames, 2))
+        : left (noise (signalFrames, 1)),
+          right (noise (signalFrames, 2))
     {
         const auto framesPerSecond = static_cast<int> (sampleRate);
         for (int i = 0; i < signalFrames; ++i)

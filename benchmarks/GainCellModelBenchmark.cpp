@@ -70,8 +70,14 @@ void modelOnFreshNoise (benchmark::State& state, Setting setting)
     reportFrames (state, blockSize);
 }
 
-void BM_ModelFreshNoise (benchmark::State& state) { modelOnFreshNoise (state, defaultSetting); }
-void BM_ModelFreshNoiseHeavy (benchmark::State& state) { modelOnFreshNoise (state, heavySetting); }
+void BM_ModelFreshNoise (benchmark::State& state)
+{
+    modelOnFreshNoise (state, defaultSetting);
+}
+void BM_ModelFreshNoiseHeavy (benchmark::State& state)
+{
+    modelOnFreshNoise (state, heavySetting);
+}
 } // namespace
 
 BENCHMARK (BM_ModelRepeatedBlock);

@@ -65,24 +65,43 @@ void processBlockAt (benchmark::State& state, bool oversampled, Programme progra
     reportFrames (state, blockSize);
 }
 
-void BM_ProcessBlock1x (benchmark::State& state) { processBlockAt (state, false, Programme::noise, defaultSetting); }
-void BM_ProcessBlock1xHeavy (benchmark::State& state) { processBlockAt (state, false, Programme::noise, heavySetting); }
+void BM_ProcessBlock1x (benchmark::State& state)
+{
+    processBlockAt (state, false, Programme::noise, defaultSetting);
+}
+void BM_ProcessBlock1xHeavy (benchmark::State& state)
+{
+    processBlockAt (state, false, Programme::noise, heavySetting);
+}
 void BM_ProcessBlock1xAlternating (benchmark::State& state)
 {
     processBlockAt (state, false, Programme::alternating, defaultSetting);
 }
-void BM_ProcessBlock1xSilence (benchmark::State& state) { processBlockAt (state, false, Programme::silence, defaultSetting); }
-void BM_ProcessBlock4x (benchmark::State& state) { processBlockAt (state, true, Programme::noise, defaultSetting); }
-void BM_ProcessBlock4xHeavy (benchmark::State& state) { processBlockAt (state, true, Programme::noise, heavySetting); }
+void BM_ProcessBlock1xSilence (benchmark::State& state)
+{
+    processBlockAt (state, false, Programme::silence, defaultSetting);
+}
+void BM_ProcessBlock4x (benchmark::State& state)
+{
+    processBlockAt (state, true, Programme::noise, defaultSetting);
+}
+void BM_ProcessBlock4xHeavy (benchmark::State& state)
+{
+    processBlockAt (state, true, Programme::noise, heavySetting);
+}
 void BM_ProcessBlock4xAlternating (benchmark::State& state)
 {
     processBlockAt (state, true, Programme::alternating, defaultSetting);
 }
-void BM_ProcessBlock4xSilence (benchmark::State& state) { processBlockAt (state, true, Programme::silence, defaultSetting); }
+void BM_ProcessBlock4xSilence (benchmark::State& state)
+{
+    processBlockAt (state, true, Programme::silence, defaultSetting);
+}
 
 void BM_JuceOversamplerUpDown (benchmark::State& state)
 {
-    juce::dsp::Oversampling<float> oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    juce::dsp::Oversampling<float> oversampler (2, 2, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true,
+                                                false);
     oversampler.initProcessing (blockSize);
 
     const StereoSignal signal (Programme::noise);

@@ -1,18 +1,21 @@
 #include "Q9RAudioProcessor.h"
 
+#include "HalfBandFilterDesign.h"
 #include "ParamIds.h"
 #include "ParameterLayout.h"
 #include "PluginState.h"
 #include "engine/CompressorSettings.h"
+#include "engine/GainCellBlockRunner.h"
 #include "editor/Q9RAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
-constexpr int oversamplingStages = 2; // two 2x stages: 4x in all
-constexpr double oversamplingFactor = 4.0;
+constexpr double oversamplingFactor = StereoHalfBandOversampler::factor;
 
 bool isStereo (const juce::AudioChannelSet& set)
 {
@@ -26,6 +29,21 @@ void replaceNonFiniteWithSilence (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
         samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+}
+
+// True when every sample is +0 exactly: what a filter at rest turns into +0.
+bool isPositiveZero (const float* samples, int numSamples) noexcept
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        std::uint32_t sampleBits;
+        std::memcpy (&sampleBits, samples + i, sizeof sampleBits);
+        bits |= sampleBits;
+        if (bits != 0)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -58,10 +76,9 @@ void Q9RAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     model.resetState();
 
     preparedBlockSize = std::max (1, samplesPerBlock);
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, oversamplingStages, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-    oversampler->reset();
-    oversampler->initProcessing (static_cast<size_t> (preparedBlockSize));
+    oversampler = std::make_unique<StereoHalfBandOversampler>();
+    oversampler->prepare (HalfBandFilterDesign::stageCoefficients (0), HalfBandFilterDesign::stageCoefficients (1),
+                          preparedBlockSize);
 }
 
 void Q9RAudioProcessor::releaseResources()
@@ -86,9 +103,10 @@ void Q9RAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     updateModelFromParameters();
     applyOversamplingSwitch();
 
-    const auto blockMinGain = (oversamplingEnabled && oversampler != nullptr)
-                                  ? processOversampled (buffer, numSamples)
-                                  : runModel (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    const auto blockMinGain =
+        (oversamplingEnabled && oversampler != nullptr)
+            ? processOversampled (buffer, numSamples)
+            : GainCellBlockRunner::run<1> (model, buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     gainReductionDb.store (20.0f * std::log10 (std::max (1.0e-9f, blockMinGain)));
 }
@@ -127,42 +145,52 @@ void Q9RAudioProcessor::applyOversamplingSwitch() noexcept
     model.resetState();
 }
 
-float Q9RAudioProcessor::runModel (float* left, float* right, int numSamples) noexcept
-{
-    // Work on a local copy: stores to the audio buffers could otherwise alias
-    // the model's fields and force the compiler to reload them every sample.
-    auto localModel = model;
-    auto minGain = 1.0f;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        localModel.processSampleStereo (left[i], right[i], left[i], right[i]);
-        minGain = std::min (localModel.cellGain, minGain);
-    }
-
-    model = localModel;
-    return minGain;
-}
-
 float Q9RAudioProcessor::processOversampled (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    // The oversampler's buffers hold preparedBlockSize host samples: a longer
+    // The oversampler's buffer holds preparedBlockSize host frames: a longer
     // block goes through in pieces. Only the stereo pair is oversampled.
     auto minGain = 1.0f;
 
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const auto length = std::min (preparedBlockSize, numSamples - start);
-        replaceNonFiniteWithSilence (buffer.getWritePointer (0, start), length);
-        replaceNonFiniteWithSilence (buffer.getWritePointer (1, start), length);
+        const auto oversampledLength = length * StereoHalfBandOversampler::factor;
+        auto* left = buffer.getWritePointer (0, start);
+        auto* right = buffer.getWritePointer (1, start);
+        replaceNonFiniteWithSilence (left, length);
+        replaceNonFiniteWithSilence (right, length);
 
-        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, static_cast<size_t> (start),
-                                            static_cast<size_t> (length));
+        // Filters at rest turn exact zeros into exact zeros and stay at rest,
+        // so silence skips them; the model runs only until it has settled.
+        if (isPositiveZero (left, length) && isPositiveZero (right, length) && oversampler->upStateIsZero())
+        {
+            auto* frames = oversampler->oversampledFrames();
+            const auto run = GainCellBlockRunner::runSilence (model, frames, oversampledLength);
+            minGain = std::min (minGain, run.minGain);
 
-        auto upBlock = oversampler->processSamplesUp (block);
-        minGain = std::min (minGain, runModel (upBlock.getChannelPointer (0), upBlock.getChannelPointer (1),
-                                               static_cast<int> (upBlock.getNumSamples())));
-        oversampler->processSamplesDown (block);
+            const auto settledLeft = model.outputStateLeft;
+            const auto settledRight = model.outputStateRight;
+            if (isPositiveZero (&settledLeft, 1) && isPositiveZero (&settledRight, 1)
+                && isPositiveZero (frames, 2 * run.changingFrames) && oversampler->downStateIsZero())
+            {
+                std::fill (left, left + length, 0.0f);
+                std::fill (right, right + length, 0.0f);
+                continue;
+            }
+
+            for (auto frame = run.changingFrames; frame < oversampledLength; ++frame)
+            {
+                frames[2 * frame] = settledLeft;
+                frames[2 * frame + 1] = settledRight;
+            }
+        }
+        else
+        {
+            auto* frames = oversampler->processUp (left, right, length);
+            minGain = std::min (minGain, GainCellBlockRunner::run<2> (model, frames, frames + 1, oversampledLength));
+        }
+
+        oversampler->processDown (left, right, length);
     }
 
     return minGain;

@@ -5,6 +5,7 @@
 
 #include "engine/CompressorSettings.h"
 #include "engine/GainCellModel.h"
+#include "engine/StereoHalfBandOversampler.h"
 
 #include <atomic>
 #include <memory>
@@ -46,7 +47,7 @@ public:
 
 private:
     GainCellModel model;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<StereoHalfBandOversampler> oversampler;
 
 public:
     // Smallest cell gain of the last processed block, in dB (0 = no reduction).
@@ -76,9 +77,6 @@ private:
 
     void updateModelFromParameters() noexcept;
     void applyOversamplingSwitch() noexcept;
-    // Runs the model over a stereo pair of sample arrays in place; returns the
-    // smallest cell gain it applied.
-    float runModel (float* left, float* right, int numSamples) noexcept;
     float processOversampled (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessor)

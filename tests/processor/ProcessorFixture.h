@@ -7,12 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 // Helpers for driving the processor's audio callbacks directly.
 namespace ProcessorFixture
 {
 using ParameterAccess::setPlain;
+
+inline std::uint32_t bitsOf (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
 
 inline juce::AudioBuffer<float> constantBuffer (float left, float right, int numSamples, int numChannels = 2)
 {

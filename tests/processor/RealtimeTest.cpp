@@ -90,6 +90,33 @@ TEST (Realtime, ProcessBlockNeverAllocates)
     EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "block that switches back to 1x";
 }
 
+TEST (Realtime, SilenceNeverAllocates)
+{
+    // Silence takes shortcuts once the filters and the model have settled;
+    // seconds of it at each rate reach them, and every block is counted.
+    Q9RAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    auto partlySilent = noiseBuffer (512, 0.8f, 3);
+    partlySilent.clear (256, 256);
+    juce::AudioBuffer<float> silence (2, 512);
+
+    for (const auto oversampled : { false, true })
+    {
+        setPlain (processor, ParamIds::oversamplingX4, oversampled ? 1.0f : 0.0f);
+        auto loud = noiseBuffer (512, 0.8f, 4);
+        EXPECT_EQ (allocationsDuring (processor, loud), 0);
+        EXPECT_EQ (allocationsDuring (processor, partlySilent), 0);
+
+        auto total = 0;
+        for (int block = 0; block < 1000; ++block)
+        {
+            silence.clear();
+            total += allocationsDuring (processor, silence);
+        }
+        EXPECT_EQ (total, 0) << (oversampled ? "4x" : "1x");
+    }
+}
+
 TEST (Realtime, TheCounterSeesAllocations)
 {
     counting = true;

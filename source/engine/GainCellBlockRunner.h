@@ -1,0 +1,135 @@
+#pragma once
+
+#include "GainCellModel.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+// Runs the model over a block of stereo frames in place and returns the
+// smallest cell gain it applied.
+//
+// Digital silence is cheap: a step with both inputs zero that leaves the whole
+// state (both charges, the timing memory and both output smoothers) exactly as
+// it was is a fixed point, since every further zero step computes the same
+// values from the same state. The rest of that run of zeros then receives the
+// same output without being computed. The fixed point is whatever the state
+// settles at, not necessarily zero.
+//
+// The samples of a channel lie `stride` floats apart (1 for separate channel
+// arrays, 2 for interleaved frames).
+namespace GainCellBlockRunner
+{
+namespace detail
+{
+    inline std::uint32_t bits (float value) noexcept
+    {
+        std::uint32_t result;
+        std::memcpy (&result, &value, sizeof result);
+        return result;
+    }
+
+    // Either sign of zero: the model gives both the same detector level, and
+    // at a fixed point the same output.
+    inline bool isSilent (float left, float right) noexcept
+    {
+        return ((bits (left) | bits (right)) & 0x7fffffffu) == 0;
+    }
+
+    struct StateBits
+    {
+        std::uint32_t fast, slow, memory, outLeft, outRight;
+
+        explicit StateBits (const GainCellModel& model) noexcept
+            : fast (bits (model.fastCell)),
+              slow (bits (model.slowCell)),
+              memory (bits (model.timingMemory)),
+              outLeft (bits (model.outputStateLeft)),
+              outRight (bits (model.outputStateRight))
+        {}
+
+        bool operator== (const StateBits& other) const noexcept
+        {
+            return fast == other.fast && slow == other.slow && memory == other.memory && outLeft == other.outLeft
+                   && outRight == other.outRight;
+        }
+    };
+} // namespace detail
+
+template <int stride>
+float run (GainCellModel& model, float* left, float* right, int numFrames) noexcept
+{
+    // Work on a local copy: stores to the audio buffers could otherwise alias
+    // the model's fields and force the compiler to reload them every sample.
+    auto local = model;
+    auto minGain = 1.0f;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto at = static_cast<std::size_t> (i) * stride;
+        const auto inLeft = left[at];
+        const auto inRight = right[at];
+
+        if (__builtin_expect (detail::isSilent (inLeft, inRight), 0))
+        {
+            const detail::StateBits before (local);
+            local.processSampleStereo (inLeft, inRight, left[at], right[at]);
+            minGain = std::min (local.cellGain, minGain);
+
+            if (detail::StateBits (local) == before)
+            {
+                // Fixed point: the remaining zeros of this run repeat the step.
+                const auto outLeft = local.outputStateLeft;
+                const auto outRight = local.outputStateRight;
+                for (++i; i < numFrames; ++i)
+                {
+                    const auto next = static_cast<std::size_t> (i) * stride;
+                    if (! detail::isSilent (left[next], right[next]))
+                        break;
+                    left[next] = outLeft;
+                    right[next] = outRight;
+                }
+                --i;
+            }
+            continue;
+        }
+
+        local.processSampleStereo (inLeft, inRight, left[at], right[at]);
+        minGain = std::min (local.cellGain, minGain);
+    }
+
+    model = local;
+    return minGain;
+}
+// The model over numFrames frames of exact zeros, without reading any input.
+// Outputs are written as interleaved frames only while the state still
+// changes: the first `changingFrames` frames. Every later frame's output is
+// the model's (outputStateLeft, outputStateRight) when this returns.
+struct SilentRun
+{
+    float minGain;
+    int changingFrames;
+};
+
+inline SilentRun runSilence (GainCellModel& model, float* frames, int numFrames) noexcept
+{
+    auto local = model;
+    auto minGain = 1.0f;
+    int i = 0;
+
+    while (i < numFrames)
+    {
+        const detail::StateBits before (local);
+        const auto at = 2 * static_cast<std::size_t> (i);
+        local.processSampleStereo (0.0f, 0.0f, frames[at], frames[at + 1]);
+        minGain = std::min (local.cellGain, minGain);
+        ++i;
+
+        if (detail::StateBits (local) == before)
+            break;
+    }
+
+    model = local;
+    return { minGain, i };
+}
+} // namespace GainCellBlockRunner

@@ -1,0 +1,178 @@
+#include "StereoHalfBandOversampler.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+__m128 allLanes()
+{
+    return _mm_castsi128_ps (_mm_set1_epi32 (-1));
+}
+
+__m128 lowLanes()
+{
+    return _mm_castsi128_ps (_mm_setr_epi32 (-1, -1, 0, 0));
+}
+
+bool bitsAreZero (__m128 value)
+{
+    return _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castps_si128 (value), _mm_setzero_si128())) == 0xffff;
+}
+} // namespace
+
+void StereoHalfBandOversampler::Cascade::setCoefficients (const std::vector<float>& list)
+{
+    const auto total = std::min (list.size(), static_cast<size_t> (2 * maxSections));
+    const auto delayedCount = total / 2;
+    const auto directCount = total - delayedCount;
+
+    for (size_t n = 0; n < directCount; ++n)
+    {
+        const auto direct = list[n];
+        const auto delayed = n < delayedCount ? list[directCount + n] : 0.0f;
+        coefficients[n] = _mm_setr_ps (direct, direct, delayed, delayed);
+        usedLanes[n] = n < delayedCount ? allLanes() : lowLanes();
+    }
+
+    count = static_cast<int> (directCount);
+    lastIsDirectOnly = directCount > delayedCount;
+    clear();
+}
+
+void StereoHalfBandOversampler::Cascade::clear() noexcept
+{
+    std::fill (std::begin (states), std::end (states), _mm_setzero_ps());
+}
+
+void StereoHalfBandOversampler::Cascade::snapToZero() noexcept
+{
+    const auto bound = _mm_set1_ps (1.0e-8f);
+    const auto negativeBound = _mm_set1_ps (-1.0e-8f);
+
+    // Keeps a lane only where it lies outside [-1e-8, 1e-8]; NaN is cleared too.
+    for (int n = 0; n < count; ++n)
+        states[n] = _mm_and_ps (states[n], _mm_or_ps (_mm_cmplt_ps (states[n], negativeBound), _mm_cmpgt_ps (states[n], bound)));
+}
+
+bool StereoHalfBandOversampler::Cascade::isZero() const noexcept
+{
+    auto bits = _mm_setzero_ps();
+    for (int n = 0; n < count; ++n)
+        bits = _mm_or_ps (bits, _mm_and_ps (states[n], usedLanes[n]));
+    return bitsAreZero (bits);
+}
+
+inline __m128 StereoHalfBandOversampler::Cascade::process (__m128 input) noexcept
+{
+    const auto pairedCount = lastIsDirectOnly ? count - 1 : count;
+
+    for (int n = 0; n < pairedCount; ++n)
+    {
+        // output = alpha * input + state; state = input - alpha * output
+        const auto output = _mm_add_ps (_mm_mul_ps (coefficients[n], input), states[n]);
+        states[n] = _mm_sub_ps (input, _mm_mul_ps (coefficients[n], output));
+        input = output;
+    }
+
+    if (lastIsDirectOnly)
+    {
+        // Only the direct branch has this section: its result replaces the two
+        // low lanes, the delayed branch passes unchanged.
+        const auto n = count - 1;
+        const auto output = _mm_add_ps (_mm_mul_ps (coefficients[n], input), states[n]);
+        states[n] = _mm_sub_ps (input, _mm_mul_ps (coefficients[n], output));
+        input = _mm_castpd_ps (_mm_move_sd (_mm_castps_pd (input), _mm_castps_pd (output)));
+    }
+
+    return input;
+}
+
+void StereoHalfBandOversampler::prepare (const StageCoefficients& hostRateStage,
+                                         const StageCoefficients& doubleRateStage,
+                                         int maxBlockSize)
+{
+    hostRateUp.setCoefficients (hostRateStage.up);
+    hostRateDown.setCoefficients (hostRateStage.down);
+    doubleRateUp.setCoefficients (doubleRateStage.up);
+    doubleRateDown.setCoefficients (doubleRateStage.down);
+
+    maxFrames = std::max (0, maxBlockSize);
+    buffer.assign (static_cast<size_t> (maxFrames) * factor * 2, 0.0f);
+    reset();
+}
+
+void StereoHalfBandOversampler::reset() noexcept
+{
+    hostRateUp.clear();
+    doubleRateUp.clear();
+    hostRateDown.clear();
+    doubleRateDown.clear();
+    hostRateDelay = _mm_setzero_ps();
+    doubleRateDelay = _mm_setzero_ps();
+}
+
+float* StereoHalfBandOversampler::processUp (const float* left, const float* right, int numFrames) noexcept
+{
+    auto* out = buffer.data();
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        // Both branches of the host-rate stage see the same frame.
+        const auto doubleRate = hostRateUp.process (_mm_setr_ps (left[i], right[i], left[i], right[i]));
+
+        // Its two output frames each feed both branches of the 2x stage.
+        _mm_storeu_ps (out, doubleRateUp.process (_mm_movelh_ps (doubleRate, doubleRate)));
+        _mm_storeu_ps (out + 4, doubleRateUp.process (_mm_movehl_ps (doubleRate, doubleRate)));
+        out += 8;
+    }
+
+    hostRateUp.snapToZero();
+    doubleRateUp.snapToZero();
+    return buffer.data();
+}
+
+void StereoHalfBandOversampler::processDown (float* left, float* right, int numFrames) noexcept
+{
+    const auto half = _mm_set1_ps (0.5f);
+    const auto* in = buffer.data();
+    auto doubleRatePrevious = doubleRateDelay;
+    auto hostRatePrevious = hostRateDelay;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        // Four 4x frames are two frames of the 2x stage's even and odd phase.
+        const auto firstBranches = doubleRateDown.process (_mm_loadu_ps (in));
+        const auto first = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, firstBranches), half);
+        doubleRatePrevious = _mm_movehl_ps (firstBranches, firstBranches);
+
+        const auto secondBranches = doubleRateDown.process (_mm_loadu_ps (in + 4));
+        const auto second = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, secondBranches), half);
+        doubleRatePrevious = _mm_movehl_ps (secondBranches, secondBranches);
+        in += 8;
+
+        // The two 2x frames are the host-rate stage's even and odd phase.
+        const auto hostBranches = hostRateDown.process (_mm_movelh_ps (first, second));
+        const auto result = _mm_mul_ps (_mm_add_ps (hostRatePrevious, hostBranches), half);
+        hostRatePrevious = _mm_movehl_ps (hostBranches, hostBranches);
+
+        left[i] = _mm_cvtss_f32 (result);
+        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (result, result, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    doubleRateDelay = doubleRatePrevious;
+    hostRateDelay = hostRatePrevious;
+    doubleRateDown.snapToZero();
+    hostRateDown.snapToZero();
+}
+
+bool StereoHalfBandOversampler::upStateIsZero() const noexcept
+{
+    return hostRateUp.isZero() && doubleRateUp.isZero();
+}
+
+bool StereoHalfBandOversampler::downStateIsZero() const noexcept
+{
+    const auto delays = _mm_and_ps (_mm_or_ps (hostRateDelay, doubleRateDelay), lowLanes());
+    return hostRateDown.isZero() && doubleRateDown.isZero() && bitsAreZero (delays);
+}

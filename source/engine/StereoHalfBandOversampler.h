@@ -1,0 +1,87 @@
+#pragma once
+
+#include <emmintrin.h>
+
+#include <vector>
+
+// 4x up- and down-sampling of a stereo signal through two cascaded 2x stages of
+// half-band polyphase allpass filters.
+//
+// Each 2x stage splits its allpass sections into a direct branch (the even
+// phase) and a delayed branch (the odd phase). The left and right channel of
+// both branches run together in the four lanes of one SSE register, laid out
+// [left even, right even, left odd, right odd]: that is two consecutive stereo
+// frames, so the oversampled signal is kept interleaved (L R L R ...).
+//
+// Every lane performs the same single-precision operations in the same order
+// as running the channels and branches one after another, so the results are
+// the same to the bit; states whose magnitude is at most 1e-8 are cleared
+// after each pass, as such filters commonly do to stay out of denormals.
+class StereoHalfBandOversampler
+{
+public:
+    // Allpass coefficients of one 2x stage, direct branch first: the first
+    // (count + 1) / 2 belong to the direct branch, the rest to the delayed one.
+    struct StageCoefficients
+    {
+        std::vector<float> up;
+        std::vector<float> down;
+    };
+
+    static constexpr int factor = 4;
+
+    // Takes the coefficients of the host-rate stage and of the 2x stage and
+    // sizes the buffer for up to maxBlockSize host frames. Allocates; clears
+    // the state.
+    void prepare (const StageCoefficients& hostRateStage, const StageCoefficients& doubleRateStage, int maxBlockSize);
+    void reset() noexcept;
+
+    // Upsamples numFrames host frames (at most maxBlockSize) into the 4x
+    // buffer and returns it: factor * numFrames interleaved stereo frames.
+    float* processUp (const float* left, const float* right, int numFrames) noexcept;
+
+    // Downsamples the first factor * numFrames frames of the 4x buffer into
+    // numFrames host frames.
+    void processDown (float* left, float* right, int numFrames) noexcept;
+
+    // True when every filter state of the upsampling (or downsampling) side
+    // holds exactly +0. Exact zeros into such filters give exact +0 out and
+    // leave the state as it is, so the caller may skip the filters then.
+    bool upStateIsZero() const noexcept;
+    bool downStateIsZero() const noexcept;
+
+    float* oversampledFrames() noexcept { return buffer.data(); }
+
+private:
+    // One branch pair of allpass sections: lane coefficients, lane states and
+    // the lanes that hold a real section (a lone last direct section leaves
+    // the delayed lanes unused).
+    struct Cascade
+    {
+        // Sections per branch; the designs in use have far fewer, and longer
+        // coefficient lists are cut to this.
+        static constexpr int maxSections = 12;
+
+        __m128 coefficients[maxSections] {};
+        __m128 states[maxSections] {};
+        __m128 usedLanes[maxSections] {};
+        int count = 0;
+        bool lastIsDirectOnly = false;
+
+        void setCoefficients (const std::vector<float>& list);
+        void clear() noexcept;
+        void snapToZero() noexcept;
+        bool isZero() const noexcept;
+        inline __m128 process (__m128 input) noexcept;
+    };
+
+    Cascade hostRateUp, doubleRateUp, hostRateDown, doubleRateDown;
+
+    // The delayed branch's previous output of each downsampling stage, in the
+    // two low lanes.
+    __m128 hostRateDelay = _mm_setzero_ps();
+    __m128 doubleRateDelay = _mm_setzero_ps();
+
+    std::vector<float> buffer;
+    int maxFrames = 0;
+};
