@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -18,6 +20,13 @@ constexpr float majorTickValues[] = { -20.0f, -14.0f, -10.0f, -6.0f, -4.0f, -2.0
 bool isMajorTick (float db)
 {
     return std::find (std::begin (majorTickValues), std::end (majorTickValues), db) != std::end (majorTickValues);
+}
+
+std::uint32_t bitsOf (float value)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
 }
 
 juce::Point<float> polar (float cx, float cy, float radius, float angle)
@@ -46,6 +55,7 @@ float AnalogGrMeter::angleForDb (float db) noexcept
 
 void AnalogGrMeter::timerCallback()
 {
+    const auto previousDb = displayedDb;
     const auto diff = targetDb - displayedDb;
 
     if (std::abs (diff) < snapThresholdDb)
@@ -53,7 +63,11 @@ void AnalogGrMeter::timerCallback()
     else
         displayedDb += (diff < 0.0f ? attackCoefficient : releaseCoefficient) * diff;
 
-    repaint();
+    // The drawing depends on nothing else that changes, so a needle at rest
+    // would redraw the same pixels: skip that repaint (and the editor
+    // background's under this transparent component).
+    if (bitsOf (displayedDb) != bitsOf (previousDb))
+        repaint();
 }
 
 void AnalogGrMeter::paint (juce::Graphics& g)

@@ -186,4 +186,48 @@ TEST (AnalogGrMeter, ScaleNumbersAndNameRenderAsGlyphs)
     // "Q9R" centred in the bottom strip, below the pivot cap and clear of the face border.
     EXPECT_GE (EditorTest::countPixelsNear (image, { 60, 104, 105, 10 }, juce::Colour (0xff362a1a), 30), 10);
 }
+// Counts the paints the framework performs on its own timer-driven repaints,
+// and whether each covered the whole meter.
+struct PaintCountingMeter : AnalogGrMeter
+{
+    int paints = 0;
+    bool everyPaintWasWhole = true;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        everyPaintWasWhole = everyPaintWasWhole && g.getClipBounds() == getLocalBounds();
+        AnalogGrMeter::paint (g);
+    }
+};
+
+TEST (AnalogGrMeter, RepaintsOnlyWhileTheNeedleMoves)
+{
+    PaintCountingMeter meter;
+    meter.setSize (225, 118);
+    meter.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    meter.setVisible (true);
+    ASSERT_TRUE (EditorTest::pumpUntil ([&] { return meter.paints > 0; })) << "the shown meter is painted";
+
+    const auto paintsWhileResting = [&meter] {
+        EditorTest::pumpMessages (100);
+        meter.paints = 0;
+        EditorTest::pumpMessages (300); // about 18 ticks of the meter's timer
+        return meter.paints;
+    };
+
+    EXPECT_EQ (paintsWhileResting(), 0) << "needle at rest at 0 dB";
+
+    meter.paints = 0;
+    meter.everyPaintWasWhole = true;
+    meter.setGainReductionDb (-6.0f);
+    EXPECT_TRUE (EditorTest::pumpUntil ([&] { return meter.getDisplayedDb() == -6.0f; }));
+    EXPECT_GT (meter.paints, 0) << "a moving needle is repainted";
+    EXPECT_TRUE (meter.everyPaintWasWhole) << "each repaint redraws the whole meter, as a full repaint does";
+
+    EXPECT_EQ (paintsWhileResting(), 0) << "needle at rest at -6 dB";
+
+    meter.removeFromDesktop();
+}
+
 } // namespace
