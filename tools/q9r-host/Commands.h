@@ -11,3 +11,4 @@ extern const Command loadStateCommand;
 extern const Command savePresetCommand;
 extern const Command snapshotCommand;
 extern const Command measureCommand;
+extern const Command idleEditorCommand;

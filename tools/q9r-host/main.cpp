@@ -10,9 +10,9 @@
 
 namespace
 {
-const std::array<const Command*, 7> commands {
+const std::array<const Command*, 8> commands {
     &describeCommand,   &renderCommand,   &saveStateCommand, &loadStateCommand,
-    &savePresetCommand, &snapshotCommand, &measureCommand,
+    &savePresetCommand, &snapshotCommand, &measureCommand,   &idleEditorCommand,
 };
 
 const Command* findCommand (const juce::String& name)
