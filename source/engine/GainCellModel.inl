@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <emmintrin.h>
 
 // Exact replacements for std::frexp and std::ldexp on float. The
 // library calls are out-of-line on baseline x86-64; these give the same values
@@ -86,36 +85,6 @@ inline float ldexp (float x, int n) noexcept
     return x * fromBits (static_cast<std::uint32_t> (127 + n) << 23);
 }
 
-// a > b ? ifTrue : ifFalse (ifFalse when either is NaN), chosen by a compare
-// mask instead of a jump: where the comparison follows the signal, a jump is
-// mispredicted about half the time.
-inline float selectGreater (float a, float b, float ifTrue, float ifFalse) noexcept
-{
-    const __m128 mask = _mm_cmpgt_ss (_mm_set_ss (a), _mm_set_ss (b));
-    return _mm_cvtss_f32 (
-        _mm_or_ps (_mm_and_ps (mask, _mm_set_ss (ifTrue)), _mm_andnot_ps (mask, _mm_set_ss (ifFalse))));
-}
-
-// condition ? ifTrue : ifFalse, for a condition that is not a float comparison.
-inline float selectIf (bool condition, float ifTrue, float ifFalse) noexcept
-{
-    const __m128 mask = _mm_castsi128_ps (_mm_cvtsi32_si128 (-static_cast<int> (condition)));
-    return _mm_cvtss_f32 (
-        _mm_or_ps (_mm_and_ps (mask, _mm_set_ss (ifTrue)), _mm_andnot_ps (mask, _mm_set_ss (ifFalse))));
-}
-
-// a > b ? a : b, and a < b ? a : b, as the single instructions that compute
-// exactly these (including which operand a NaN or a signed zero yields).
-inline float maxOf (float a, float b) noexcept
-{
-    return _mm_cvtss_f32 (_mm_max_ss (_mm_set_ss (a), _mm_set_ss (b)));
-}
-
-inline float minOf (float a, float b) noexcept
-{
-    return _mm_cvtss_f32 (_mm_min_ss (_mm_set_ss (a), _mm_set_ss (b)));
-}
-
 } // namespace floatbits
 
 inline float GainCellModel::interpolateLin (float x, const float* table, int size) noexcept
@@ -159,8 +128,10 @@ inline float GainCellModel::interpolateExp (float x, const float* table, bool bi
     {
         // Zero of either sign (and, with denormals-are-zero, any subnormal)
         // takes the point for 2^-22. NaN is read as zero too.
+        // One test of the magnitude: testing each sign in turn makes a jump
+        // that follows the audio's sign, and is mispredicted half the time.
         const float scaled = x * 1000000.0f;
-        if (! (scaled < 0.0f || scaled > 0.0f))
+        if (! (std::fabs (scaled) > 0.0f))
             return base[23];
         mirrored = bipolar && x < 0.0f;
     }
@@ -172,11 +143,14 @@ inline float GainCellModel::interpolateExp (float x, const float* table, bool bi
     float frac;
     if (k > 22)
     {
+        // Below 2^-22: one segment from the point for 2^-22 down to 0.
         frac = floatbits::ldexp (m, e + 22);
         k = 23;
     }
     else
     {
+        // 2 * (m - 0.5) for positive m, 2 * (m + 0.5) for negative m; the sign
+        // of audio is random, so this is selected by bits rather than a branch.
         const float half = floatbits::fromBits (0x3f000000u | (floatbits::toBits (m) & 0x80000000u));
         frac = 2.0f * (m - half);
     }
@@ -237,26 +211,26 @@ inline void GainCellModel::processSampleStereo (float inLeft, float inRight, flo
         // Both branches are computed and one is selected: with audio the
         // comparison is close to random.
         const float s = timingMemory;
+        const bool falling = level < s;
         const float fallCandidate = s * memoryDecayCoeff - releaseStep;
         const float riseCandidate = s + attackStep;
-        // falling = level < s
-        const float candidate = floatbits::selectGreater (s, level, fallCandidate, riseCandidate);
-        const float fallMemory = floatbits::maxOf (level, candidate); // level > candidate ? level : candidate
-        const float riseMemory = floatbits::minOf (level, candidate); // candidate > level ? level : candidate
-        const float memory = floatbits::selectGreater (s, level, fallMemory, riseMemory);
+        const float candidate = falling ? fallCandidate : riseCandidate;
+        const float fallMemory = level > candidate ? level : candidate;
+        const float riseMemory = candidate > level ? level : candidate;
+        const float memory = falling ? fallMemory : riseMemory;
         timingMemory = memory;
 
         // Mode 1 passes a rising level at once and lets the memory hold up a falling one.
         if (timingMode == 2)
             drive = memory;
         else
-            drive = floatbits::maxOf (candidate, level); // candidate > level ? candidate : level
+            drive = candidate > level ? candidate : level;
     }
 
     const float w = interpolateLin (drive, table13Lin, 252);
 
-    const float k1 = floatbits::selectGreater (w, c, fastAttackCoeff, fastReleaseCoeff);
-    const float k2 = floatbits::selectGreater (w, d, slowAttackCoeff, slowReleaseCoeff);
+    const float k1 = w > c ? fastAttackCoeff : fastReleaseCoeff;
+    const float k2 = w > d ? slowAttackCoeff : slowReleaseCoeff;
     fastCell = (c - w) * k1 + w;
     slowCell = (d - w) * k2 + w;
 
