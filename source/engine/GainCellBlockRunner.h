@@ -63,44 +63,45 @@ float run (GainCellModel& model, float* left, float* right, int numFrames) noexc
     // the model's fields and force the compiler to reload them every sample.
     auto local = model;
     auto minGain = 1.0f;
+    const auto at = [] (int frame) { return static_cast<std::size_t> (frame) * stride; };
 
-    for (int i = 0; i < numFrames; ++i)
+    for (int i = 0; i < numFrames;)
     {
-        const auto at = static_cast<std::size_t> (i) * stride;
-        const auto inLeft = left[at];
-        const auto inRight = right[at];
+        // The sound up to the next silent frame runs in a loop of its own, so
+        // the per-sample path carries no test for silence.
+        auto nextSilent = i;
+        while (nextSilent < numFrames && ! detail::isSilent (left[at (nextSilent)], right[at (nextSilent)]))
+            ++nextSilent;
 
-        if (__builtin_expect (detail::isSilent (inLeft, inRight), 0))
+        for (; i < nextSilent; ++i)
         {
-            const detail::StateBits before (local);
-            local.processSampleStereo (inLeft, inRight, left[at], right[at]);
+            local.processSampleStereo (left[at (i)], right[at (i)], left[at (i)], right[at (i)]);
             minGain = std::min (local.cellGain, minGain);
-
-            if (detail::StateBits (local) == before)
-            {
-                // Fixed point: the remaining zeros of this run repeat the step.
-                const auto outLeft = local.outputStateLeft;
-                const auto outRight = local.outputStateRight;
-                for (++i; i < numFrames; ++i)
-                {
-                    const auto next = static_cast<std::size_t> (i) * stride;
-                    if (! detail::isSilent (left[next], right[next]))
-                        break;
-                    left[next] = outLeft;
-                    right[next] = outRight;
-                }
-                --i;
-            }
-            continue;
         }
 
-        local.processSampleStereo (inLeft, inRight, left[at], right[at]);
+        if (i == numFrames)
+            break;
+
+        const detail::StateBits before (local);
+        local.processSampleStereo (left[at (i)], right[at (i)], left[at (i)], right[at (i)]);
         minGain = std::min (local.cellGain, minGain);
+        ++i;
+
+        if (detail::StateBits (local) == before)
+        {
+            // Fixed point: the rest of this run of zeros repeats the step.
+            for (; i < numFrames && detail::isSilent (left[at (i)], right[at (i)]); ++i)
+            {
+                left[at (i)] = local.outputStateLeft;
+                right[at (i)] = local.outputStateRight;
+            }
+        }
     }
 
     model = local;
     return minGain;
 }
+
 // The model over numFrames frames of exact zeros, without reading any input.
 // Outputs are written as interleaved frames only while the state still
 // changes: the first `changingFrames` frames. Every later frame's output is

@@ -63,6 +63,14 @@ bool StereoHalfBandOversampler::Cascade::isZero() const noexcept
     return bitsAreZero (bits);
 }
 
+bool StereoHalfBandOversampler::Cascade::sameStates (const __m128* other) const noexcept
+{
+    auto difference = _mm_setzero_ps();
+    for (int n = 0; n < count; ++n)
+        difference = _mm_or_ps (difference, _mm_xor_ps (states[n], other[n]));
+    return bitsAreZero (difference);
+}
+
 inline __m128 StereoHalfBandOversampler::Cascade::process (__m128 input) noexcept
 {
     const auto pairedCount = lastIsDirectOnly ? count - 1 : count;
@@ -158,6 +166,57 @@ void StereoHalfBandOversampler::processDown (float* left, float* right, int numF
 
         left[i] = _mm_cvtss_f32 (result);
         right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (result, result, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    doubleRateDelay = doubleRatePrevious;
+    hostRateDelay = hostRatePrevious;
+    doubleRateDown.snapToZero();
+    hostRateDown.snapToZero();
+}
+
+void StereoHalfBandOversampler::processDownConstant (float inLeft,
+                                                     float inRight,
+                                                     float* left,
+                                                     float* right,
+                                                     int numFrames) noexcept
+{
+    const auto half = _mm_set1_ps (0.5f);
+    const auto input = _mm_setr_ps (inLeft, inRight, inLeft, inRight);
+    auto doubleRatePrevious = doubleRateDelay;
+    auto hostRatePrevious = hostRateDelay;
+    int i = 0;
+
+    for (; i < numFrames; ++i)
+    {
+        __m128 doubleRateBefore[Cascade::maxSections], hostRateBefore[Cascade::maxSections];
+        std::copy (std::begin (doubleRateDown.states), std::end (doubleRateDown.states), doubleRateBefore);
+        std::copy (std::begin (hostRateDown.states), std::end (hostRateDown.states), hostRateBefore);
+        const auto delaysBefore = _mm_movelh_ps (doubleRatePrevious, hostRatePrevious);
+
+        // The same steps as processDown, with every 4x frame equal to the input.
+        const auto firstBranches = doubleRateDown.process (input);
+        const auto first = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, firstBranches), half);
+        doubleRatePrevious = _mm_movehl_ps (firstBranches, firstBranches);
+
+        const auto secondBranches = doubleRateDown.process (input);
+        const auto second = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, secondBranches), half);
+        doubleRatePrevious = _mm_movehl_ps (secondBranches, secondBranches);
+
+        const auto hostBranches = hostRateDown.process (_mm_movelh_ps (first, second));
+        const auto result = _mm_mul_ps (_mm_add_ps (hostRatePrevious, hostBranches), half);
+        hostRatePrevious = _mm_movehl_ps (hostBranches, hostBranches);
+
+        left[i] = _mm_cvtss_f32 (result);
+        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (result, result, _MM_SHUFFLE (1, 1, 1, 1)));
+
+        const auto delaysAfter = _mm_movelh_ps (doubleRatePrevious, hostRatePrevious);
+        if (doubleRateDown.sameStates (doubleRateBefore) && hostRateDown.sameStates (hostRateBefore)
+            && bitsAreZero (_mm_xor_ps (delaysBefore, delaysAfter)))
+        {
+            std::fill (left + i + 1, left + numFrames, left[i]);
+            std::fill (right + i + 1, right + numFrames, right[i]);
+            break;
+        }
     }
 
     doubleRateDelay = doubleRatePrevious;

@@ -44,6 +44,12 @@ public:
     // numFrames host frames.
     void processDown (float* left, float* right, int numFrames) noexcept;
 
+    // Downsamples numFrames host frames whose 4x input is one constant frame
+    // (left, right) throughout, without reading the buffer. Once a host frame
+    // leaves the whole downsampling state exactly as it was, every further
+    // frame repeats its output, which is then copied instead of computed.
+    void processDownConstant (float inLeft, float inRight, float* left, float* right, int numFrames) noexcept;
+
     // True when every filter state of the upsampling (or downsampling) side
     // holds exactly +0. Exact zeros into such filters give exact +0 out and
     // leave the state as it is, so the caller may skip the filters then.
@@ -72,6 +78,7 @@ private:
         void clear() noexcept;
         void snapToZero() noexcept;
         bool isZero() const noexcept;
+        bool sameStates (const __m128* other) const noexcept;
         inline __m128 process (__m128 input) noexcept;
     };
 

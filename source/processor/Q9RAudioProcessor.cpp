@@ -168,20 +168,18 @@ float Q9RAudioProcessor::processOversampled (juce::AudioBuffer<float>& buffer, i
             const auto run = GainCellBlockRunner::runSilence (model, frames, oversampledLength);
             minGain = std::min (minGain, run.minGain);
 
-            const auto settledLeft = model.outputStateLeft;
-            const auto settledRight = model.outputStateRight;
-            if (isPositiveZero (&settledLeft, 1) && isPositiveZero (&settledRight, 1)
-                && isPositiveZero (frames, 2 * run.changingFrames) && oversampler->downStateIsZero())
+            // Once the model has settled its output is one constant frame,
+            // which the downsampler takes without reading the buffer.
+            if (run.changingFrames <= 1)
             {
-                std::fill (left, left + length, 0.0f);
-                std::fill (right, right + length, 0.0f);
+                oversampler->processDownConstant (model.outputStateLeft, model.outputStateRight, left, right, length);
                 continue;
             }
 
             for (auto frame = run.changingFrames; frame < oversampledLength; ++frame)
             {
-                frames[2 * frame] = settledLeft;
-                frames[2 * frame + 1] = settledRight;
+                frames[2 * frame] = model.outputStateLeft;
+                frames[2 * frame + 1] = model.outputStateRight;
             }
         }
         else

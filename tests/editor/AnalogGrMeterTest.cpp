@@ -186,6 +186,15 @@ TEST (AnalogGrMeter, ScaleNumbersAndNameRenderAsGlyphs)
     // "Q9R" centred in the bottom strip, below the pivot cap and clear of the face border.
     EXPECT_GE (EditorTest::countPixelsNear (image, { 60, 104, 105, 10 }, juce::Colour (0xff362a1a), 30), 10);
 }
+} // namespace
+
+namespace EditorTest
+{
+void ignoreXErrors();
+} // namespace EditorTest
+
+namespace
+{
 // Counts the paints the framework performs on its own timer-driven repaints,
 // and whether each covered the whole meter.
 struct PaintCountingMeter : AnalogGrMeter
@@ -203,6 +212,7 @@ struct PaintCountingMeter : AnalogGrMeter
 
 TEST (AnalogGrMeter, RepaintsOnlyWhileTheNeedleMoves)
 {
+    EditorTest::ignoreXErrors();
     PaintCountingMeter meter;
     meter.setSize (225, 118);
     meter.addToDesktop (juce::ComponentPeer::windowIsTemporary);

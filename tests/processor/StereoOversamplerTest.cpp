@@ -94,7 +94,7 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
         // The downsampling pass sees a signal of its own on some blocks, so it
         // is checked beyond what the upsampling pass hands it.
         auto* oversampled = pair.oversampler.oversampledFrames();
-        if (block % 3 == 0)
+        if (block % 3 == 0 && block % 5 != 1)
             for (size_t i = 0; i < up.getNumSamples(); ++i)
                 for (size_t channel = 0; channel < 2; ++channel)
                 {
@@ -103,8 +103,26 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
                     oversampled[2 * i + channel] = value;
                 }
 
-        pair.reference.processSamplesDown (referenceBlock);
-        pair.oversampler.processDown (actual.getWritePointer (0), actual.getWritePointer (1), length);
+        // Other blocks hand the downsampling pass one constant frame
+        // throughout, as a settled model does, through its constant entry.
+        const float constants[][2] = { { 0.3f, -0.2f }, { 1.0e-38f, 0.0f }, { 0.0f, 0.0f }, { -1.0e-9f, 2.0e-9f } };
+        const auto constantRun = block % 5 == 1 || (block > 200 && block % 5 == 2);
+        if (constantRun)
+        {
+            const auto& constant = constants[(block / 5) % 4];
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                for (size_t channel = 0; channel < 2; ++channel)
+                    up.setSample (static_cast<int> (channel), static_cast<int> (i), constant[channel]);
+
+            pair.reference.processSamplesDown (referenceBlock);
+            pair.oversampler.processDownConstant (constant[0], constant[1], actual.getWritePointer (0),
+                                                  actual.getWritePointer (1), length);
+        }
+        else
+        {
+            pair.reference.processSamplesDown (referenceBlock);
+            pair.oversampler.processDown (actual.getWritePointer (0), actual.getWritePointer (1), length);
+        }
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < length; ++i)
