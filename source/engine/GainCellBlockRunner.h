@@ -22,38 +22,38 @@ namespace GainCellBlockRunner
 {
 namespace detail
 {
-    inline std::uint32_t bits (float value) noexcept
+inline std::uint32_t bits (float value) noexcept
+{
+    std::uint32_t result;
+    std::memcpy (&result, &value, sizeof result);
+    return result;
+}
+
+// Either sign of zero: the model gives both the same detector level, and
+// at a fixed point the same output.
+inline bool isSilent (float left, float right) noexcept
+{
+    return ((bits (left) | bits (right)) & 0x7fffffffu) == 0;
+}
+
+struct StateBits
+{
+    std::uint32_t fast, slow, memory, outLeft, outRight;
+
+    explicit StateBits (const GainCellModel& model) noexcept
+        : fast (bits (model.fastCell)),
+          slow (bits (model.slowCell)),
+          memory (bits (model.timingMemory)),
+          outLeft (bits (model.outputStateLeft)),
+          outRight (bits (model.outputStateRight))
+    {}
+
+    bool operator== (const StateBits& other) const noexcept
     {
-        std::uint32_t result;
-        std::memcpy (&result, &value, sizeof result);
-        return result;
+        return fast == other.fast && slow == other.slow && memory == other.memory && outLeft == other.outLeft
+               && outRight == other.outRight;
     }
-
-    // Either sign of zero: the model gives both the same detector level, and
-    // at a fixed point the same output.
-    inline bool isSilent (float left, float right) noexcept
-    {
-        return ((bits (left) | bits (right)) & 0x7fffffffu) == 0;
-    }
-
-    struct StateBits
-    {
-        std::uint32_t fast, slow, memory, outLeft, outRight;
-
-        explicit StateBits (const GainCellModel& model) noexcept
-            : fast (bits (model.fastCell)),
-              slow (bits (model.slowCell)),
-              memory (bits (model.timingMemory)),
-              outLeft (bits (model.outputStateLeft)),
-              outRight (bits (model.outputStateRight))
-        {}
-
-        bool operator== (const StateBits& other) const noexcept
-        {
-            return fast == other.fast && slow == other.slow && memory == other.memory && outLeft == other.outLeft
-                   && outRight == other.outRight;
-        }
-    };
+};
 } // namespace detail
 
 template <int stride>

@@ -52,7 +52,8 @@ void StereoHalfBandOversampler::Cascade::snapToZero() noexcept
 
     // Keeps a lane only where it lies outside [-1e-8, 1e-8]; NaN is cleared too.
     for (int n = 0; n < count; ++n)
-        states[n] = _mm_and_ps (states[n], _mm_or_ps (_mm_cmplt_ps (states[n], negativeBound), _mm_cmpgt_ps (states[n], bound)));
+        states[n] = _mm_and_ps (states[n],
+                                _mm_or_ps (_mm_cmplt_ps (states[n], negativeBound), _mm_cmpgt_ps (states[n], bound)));
 }
 
 bool StereoHalfBandOversampler::Cascade::isZero() const noexcept
@@ -97,8 +98,7 @@ inline __m128 StereoHalfBandOversampler::Cascade::process (__m128 input) noexcep
 }
 
 void StereoHalfBandOversampler::prepare (const StageCoefficients& hostRateStage,
-                                         const StageCoefficients& doubleRateStage,
-                                         int maxBlockSize)
+                                         const StageCoefficients& doubleRateStage, int maxBlockSize)
 {
     hostRateUp.setCoefficients (hostRateStage.up);
     hostRateDown.setCoefficients (hostRateStage.down);
@@ -107,6 +107,8 @@ void StereoHalfBandOversampler::prepare (const StageCoefficients& hostRateStage,
 
     maxFrames = std::max (0, maxBlockSize);
     buffer.assign (static_cast<size_t> (maxFrames) * factor * 2, 0.0f);
+    lastConstantRun.left.assign (static_cast<size_t> (maxFrames), 0.0f);
+    lastConstantRun.right.assign (static_cast<size_t> (maxFrames), 0.0f);
     reset();
 }
 
@@ -118,6 +120,22 @@ void StereoHalfBandOversampler::reset() noexcept
     doubleRateDown.clear();
     hostRateDelay = _mm_setzero_ps();
     doubleRateDelay = _mm_setzero_ps();
+    lastConstantRun.valid = false;
+}
+
+StereoHalfBandOversampler::DownState StereoHalfBandOversampler::captureDownState() const noexcept
+{
+    DownState state;
+    std::copy (std::begin (hostRateDown.states), std::end (hostRateDown.states), state.hostRate);
+    std::copy (std::begin (doubleRateDown.states), std::end (doubleRateDown.states), state.doubleRate);
+    state.delays = _mm_movelh_ps (doubleRateDelay, hostRateDelay);
+    return state;
+}
+
+bool StereoHalfBandOversampler::downStateEquals (const DownState& other) const noexcept
+{
+    return hostRateDown.sameStates (other.hostRate) && doubleRateDown.sameStates (other.doubleRate)
+           && bitsAreZero (_mm_xor_ps (other.delays, _mm_movelh_ps (doubleRateDelay, hostRateDelay)));
 }
 
 float* StereoHalfBandOversampler::processUp (const float* left, const float* right, int numFrames) noexcept
@@ -174,12 +192,27 @@ void StereoHalfBandOversampler::processDown (float* left, float* right, int numF
     hostRateDown.snapToZero();
 }
 
-void StereoHalfBandOversampler::processDownConstant (float inLeft,
-                                                     float inRight,
-                                                     float* left,
-                                                     float* right,
+void StereoHalfBandOversampler::processDownConstant (float inLeft, float inRight, float* left, float* right,
                                                      int numFrames) noexcept
 {
+    auto& last = lastConstantRun;
+    const auto inLeftBits = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_castps_si128 (_mm_set_ss (inLeft))));
+    const auto inRightBits = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_castps_si128 (_mm_set_ss (inRight))));
+
+    if (last.valid && last.inLeftBits == inLeftBits && last.inRightBits == inRightBits && last.numFrames == numFrames
+        && downStateEquals (last.start))
+    {
+        std::copy (last.left.begin(), last.left.begin() + numFrames, left);
+        std::copy (last.right.begin(), last.right.begin() + numFrames, right);
+        std::copy (std::begin (last.end.hostRate), std::end (last.end.hostRate), hostRateDown.states);
+        std::copy (std::begin (last.end.doubleRate), std::end (last.end.doubleRate), doubleRateDown.states);
+        doubleRateDelay = _mm_movelh_ps (last.end.delays, last.end.delays);
+        hostRateDelay = _mm_movehl_ps (last.end.delays, last.end.delays);
+        return;
+    }
+
+    last.start = captureDownState();
+
     const auto half = _mm_set1_ps (0.5f);
     const auto input = _mm_setr_ps (inLeft, inRight, inLeft, inRight);
     auto doubleRatePrevious = doubleRateDelay;
@@ -223,6 +256,15 @@ void StereoHalfBandOversampler::processDownConstant (float inLeft,
     hostRateDelay = hostRatePrevious;
     doubleRateDown.snapToZero();
     hostRateDown.snapToZero();
+
+    const auto frames = std::min (numFrames, maxFrames);
+    std::copy (left, left + frames, last.left.begin());
+    std::copy (right, right + frames, last.right.begin());
+    last.end = captureDownState();
+    last.inLeftBits = inLeftBits;
+    last.inRightBits = inRightBits;
+    last.numFrames = numFrames;
+    last.valid = numFrames <= maxFrames;
 }
 
 bool StereoHalfBandOversampler::upStateIsZero() const noexcept

@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <vector>
 
 // 4x up- and down-sampling of a stereo signal through two cascaded 2x stages of
@@ -47,7 +48,11 @@ public:
     // Downsamples numFrames host frames whose 4x input is one constant frame
     // (left, right) throughout, without reading the buffer. Once a host frame
     // leaves the whole downsampling state exactly as it was, every further
-    // frame repeats its output, which is then copied instead of computed.
+    // frame repeats its output, which is then copied instead of computed. A
+    // call that starts from the same state with the same input and length as
+    // the previous such call gives the same output and end state, which are
+    // then copied too (tiny states may never settle within a block, but the
+    // clearing after each pass brings them back to the same start).
     void processDownConstant (float inLeft, float inRight, float* left, float* right, int numFrames) noexcept;
 
     // True when every filter state of the upsampling (or downsampling) side
@@ -88,6 +93,29 @@ private:
     // two low lanes.
     __m128 hostRateDelay = _mm_setzero_ps();
     __m128 doubleRateDelay = _mm_setzero_ps();
+
+    // The downsampling state: the sections' states of both stages and the two
+    // delays.
+    struct DownState
+    {
+        __m128 hostRate[Cascade::maxSections];
+        __m128 doubleRate[Cascade::maxSections];
+        __m128 delays;
+    };
+    DownState captureDownState() const noexcept;
+    bool downStateEquals (const DownState& other) const noexcept;
+
+    // The last constant-input call: its input, length, start and end state,
+    // and output.
+    struct ConstantRun
+    {
+        bool valid = false;
+        std::uint32_t inLeftBits = 0, inRightBits = 0;
+        int numFrames = 0;
+        DownState start {}, end {};
+        std::vector<float> left, right;
+    };
+    ConstantRun lastConstantRun;
 
     std::vector<float> buffer;
     int maxFrames = 0;

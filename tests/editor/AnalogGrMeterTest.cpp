@@ -219,14 +219,20 @@ TEST (AnalogGrMeter, RepaintsOnlyWhileTheNeedleMoves)
     meter.setVisible (true);
     ASSERT_TRUE (EditorTest::pumpUntil ([&] { return meter.paints > 0; })) << "the shown meter is painted";
 
-    const auto paintsWhileResting = [&meter] {
-        EditorTest::pumpMessages (100);
-        meter.paints = 0;
-        EditorTest::pumpMessages (300); // about 18 ticks of the meter's timer
-        return meter.paints;
+    // The window system may still expose the new window once or twice; a
+    // meter that repaints on its own timer never has a quiet stretch.
+    const auto hasQuietStretchWhileResting = [&meter] {
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            meter.paints = 0;
+            EditorTest::pumpMessages (300); // about 18 ticks of the meter's timer
+            if (meter.paints == 0)
+                return true;
+        }
+        return false;
     };
 
-    EXPECT_EQ (paintsWhileResting(), 0) << "needle at rest at 0 dB";
+    EXPECT_TRUE (hasQuietStretchWhileResting()) << "needle at rest at 0 dB";
 
     meter.paints = 0;
     meter.everyPaintWasWhole = true;
@@ -235,7 +241,7 @@ TEST (AnalogGrMeter, RepaintsOnlyWhileTheNeedleMoves)
     EXPECT_GT (meter.paints, 0) << "a moving needle is repainted";
     EXPECT_TRUE (meter.everyPaintWasWhole) << "each repaint redraws the whole meter, as a full repaint does";
 
-    EXPECT_EQ (paintsWhileResting(), 0) << "needle at rest at -6 dB";
+    EXPECT_TRUE (hasQuietStretchWhileResting()) << "needle at rest at -6 dB";
 
     meter.removeFromDesktop();
 }

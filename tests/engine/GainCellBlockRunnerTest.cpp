@@ -32,16 +32,17 @@ struct ScopedFlushToZero
 
 ::testing::AssertionResult sameState (const GainCellModel& a, const GainCellModel& b)
 {
-    const auto same = bits (a.fastCell) == bits (b.fastCell) && bits (a.slowCell) == bits (b.slowCell)
-           && bits (a.timingMemory) == bits (b.timingMemory) && bits (a.outputStateLeft) == bits (b.outputStateLeft)
-           && bits (a.outputStateRight) == bits (b.outputStateRight) && bits (a.cellGain) == bits (b.cellGain);
+    const auto same =
+        bits (a.fastCell) == bits (b.fastCell) && bits (a.slowCell) == bits (b.slowCell)
+        && bits (a.timingMemory) == bits (b.timingMemory) && bits (a.outputStateLeft) == bits (b.outputStateLeft)
+        && bits (a.outputStateRight) == bits (b.outputStateRight) && bits (a.cellGain) == bits (b.cellGain);
     if (same)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "state (fast, slow, memory, outputs, gain) " << a.fastCell << " "
                                          << a.slowCell << " " << a.timingMemory << " " << a.outputStateLeft << " "
-                                         << a.outputStateRight << " " << a.cellGain << " against " << b.fastCell
-                                         << " " << b.slowCell << " " << b.timingMemory << " " << b.outputStateLeft
-                                         << " " << b.outputStateRight << " " << b.cellGain;
+                                         << a.outputStateRight << " " << a.cellGain << " against " << b.fastCell << " "
+                                         << b.slowCell << " " << b.timingMemory << " " << b.outputStateLeft << " "
+                                         << b.outputStateRight << " " << b.cellGain;
 }
 
 float stepPlainly (GainCellModel& model, std::vector<float>& left, std::vector<float>& right)

@@ -17,7 +17,9 @@ namespace
 class PlainProcessor
 {
 public:
-    explicit PlainProcessor (Q9RAudioProcessor& parametersOf) : parameters (parametersOf.parameters) {}
+    explicit PlainProcessor (Q9RAudioProcessor& parametersOf)
+        : parameters (parametersOf.parameters)
+    {}
 
     void prepare (double sampleRate, int blockSize)
     {
@@ -155,8 +157,7 @@ void runScenario (const Scenario& scenario)
     juce::MidiBuffer midi;
     int blockIndex = 0;
 
-    const auto compareBlock = [&] (Block kind)
-    {
+    const auto compareBlock = [&] (Block kind) {
         if (scenario.flipOversampling && coin (random) == 0 && coin (random) == 0 && coin (random) == 0)
         {
             const auto on = processor.parameters.getRawParameterValue (ParamIds::oversamplingX4)->load() > 0.5f;
@@ -169,13 +170,10 @@ void runScenario (const Scenario& scenario)
         processor.processBlock (actual, midi);
         ++blockIndex;
 
-        ASSERT_EQ (bitsOf (processor.gainReductionDb.load()),
-                   bitsOf (expectedDb))
-            << "block " << blockIndex;
+        ASSERT_EQ (bitsOf (processor.gainReductionDb.load()), bitsOf (expectedDb)) << "block " << blockIndex;
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < expected.getNumSamples(); ++i)
-                ASSERT_EQ (bitsOf (actual.getSample (channel, i)),
-                           bitsOf (expected.getSample (channel, i)))
+                ASSERT_EQ (bitsOf (actual.getSample (channel, i)), bitsOf (expected.getSample (channel, i)))
                     << "block " << blockIndex << " channel " << channel << " sample " << i;
     };
 

@@ -87,8 +87,8 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
         ASSERT_EQ (up.getNumSamples(), static_cast<size_t> (4 * length));
         for (size_t i = 0; i < up.getNumSamples(); ++i)
             for (size_t channel = 0; channel < 2; ++channel)
-                ASSERT_TRUE (sameBits (up.getSample (static_cast<int> (channel), static_cast<int> (i)),
-                                       frames[2 * i + channel]))
+                ASSERT_TRUE (
+                    sameBits (up.getSample (static_cast<int> (channel), static_cast<int> (i)), frames[2 * i + channel]))
                     << "up, block " << block << " frame " << i << " channel " << channel;
 
         // The downsampling pass sees a signal of its own on some blocks, so it
@@ -128,6 +128,39 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
             for (int i = 0; i < length; ++i)
                 ASSERT_TRUE (sameBits (expected.getSample (channel, i), actual.getSample (channel, i)))
                     << "down, block " << block << " sample " << i << " channel " << channel;
+    }
+}
+
+TEST (StereoHalfBandOversampler, RepeatedConstantBlocksMatchTheFrameworkOversampler)
+{
+    // A settled model hands the downsampler the same constant block after
+    // block: from the same start state the result is copied, not computed.
+    juce::ScopedNoDenormals noDenormals;
+    Pair pair;
+    const float constants[][2] = { { 1.2e-38f, -1.5e-38f }, { 0.25f, 0.25f }, { 0.0f, 0.0f } };
+
+    for (const auto& constant : constants)
+    {
+        for (int block = 0; block < 12; ++block)
+        {
+            const auto length = block < 10 ? 100 : 37;
+            juce::AudioBuffer<float> expected (2, length), actual (2, length);
+            expected.clear();
+            juce::dsp::AudioBlock<float> referenceBlock (expected);
+            auto up = pair.reference.processSamplesUp (referenceBlock);
+            for (size_t i = 0; i < up.getNumSamples(); ++i)
+                for (size_t channel = 0; channel < 2; ++channel)
+                    up.setSample (static_cast<int> (channel), static_cast<int> (i), constant[channel]);
+
+            pair.reference.processSamplesDown (referenceBlock);
+            pair.oversampler.processDownConstant (constant[0], constant[1], actual.getWritePointer (0),
+                                                  actual.getWritePointer (1), length);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < length; ++i)
+                    ASSERT_TRUE (sameBits (expected.getSample (channel, i), actual.getSample (channel, i)))
+                        << "constant " << constant[0] << ", block " << block << " sample " << i;
+        }
     }
 }
 
