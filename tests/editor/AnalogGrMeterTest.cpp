@@ -237,7 +237,7 @@ TEST (AnalogGrMeter, RepaintsOnlyWhileTheNeedleMoves)
     meter.paints = 0;
     meter.everyPaintWasWhole = true;
     meter.setGainReductionDb (-6.0f);
-    EXPECT_TRUE (EditorTest::pumpUntil ([&] { return meter.getDisplayedDb() == -6.0f; }));
+    EXPECT_TRUE (EditorTest::pumpUntil ([&] { return juce::exactlyEqual (meter.getDisplayedDb(), -6.0f); }));
     EXPECT_GT (meter.paints, 0) << "a moving needle is repainted";
     EXPECT_TRUE (meter.everyPaintWasWhole) << "each repaint redraws the whole meter, as a full repaint does";
 
