@@ -45,6 +45,10 @@ AnalogGrMeter::~AnalogGrMeter() = default;
 void AnalogGrMeter::setGainReductionDb (float db)
 {
     targetDb = db;
+
+    // A resting needle sleeps (see timerCallback); a new target wakes it.
+    if (! isTimerRunning() && bitsOf (targetDb) != bitsOf (displayedDb))
+        startTimer (16);
 }
 
 float AnalogGrMeter::angleForDb (float db) noexcept
@@ -68,6 +72,12 @@ void AnalogGrMeter::timerCallback()
     // background's under this transparent component).
     if (bitsOf (displayedDb) != bitsOf (previousDb))
         repaint();
+
+    // Once the needle sits on its target every further tick leaves it there,
+    // so the timer stops until the target changes: an idle editor wakes
+    // nothing 62.5 times a second.
+    if (bitsOf (displayedDb) == bitsOf (targetDb))
+        stopTimer();
 }
 
 void AnalogGrMeter::paint (juce::Graphics& g)

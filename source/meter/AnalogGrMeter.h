@@ -4,7 +4,8 @@
 
 // Needle meter for the compressor's gain reduction: a 120-degree scale from
 // -20 dB on the left to 0 dB on the right. The needle follows the target on
-// its own 16 ms timer, fast towards more reduction and slowly back.
+// its own 16 ms timer, fast towards more reduction and slowly back; the timer
+// runs only while the needle is away from its target.
 class AnalogGrMeter : public juce::Component, private juce::Timer
 {
 public:
