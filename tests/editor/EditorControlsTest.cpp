@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -12,6 +13,16 @@ namespace
 {
 using EditorTest::EditorChildren;
 using EditorTest::parameter;
+
+// The five knobs with the parameters they are bound to.
+std::array<std::pair<juce::Slider*, const char*>, 5> knobsWithIds (const EditorChildren& children)
+{
+    return { { { children.ratio, ParamIds::ratio },
+               { children.threshold, ParamIds::threshold },
+               { children.attack, ParamIds::attack },
+               { children.release, ParamIds::release },
+               { children.outputGain, ParamIds::outputGain } } };
+}
 
 const juce::Colour switchOnText (0xfff55c56), switchOnTick (0xfff54840);
 const juce::Colour switchOffText (0xfff5f5f5), switchOffTick (0xffb0bac6);
@@ -64,13 +75,7 @@ TEST (EditorControls, KnobsTakeRangeAndDefaultFromTheirParameters)
     const EditorChildren children (*editor);
     ASSERT_TRUE (children.complete());
 
-    const std::pair<juce::Slider*, const char*> knobs[] = {
-        { children.ratio, ParamIds::ratio },           { children.threshold, ParamIds::threshold },
-        { children.attack, ParamIds::attack },         { children.release, ParamIds::release },
-        { children.outputGain, ParamIds::outputGain },
-    };
-
-    for (const auto& [knob, id] : knobs)
+    for (const auto& [knob, id] : knobsWithIds (children))
     {
         auto& p = parameter (processor, id);
         const auto range = p.getNormalisableRange();
@@ -113,13 +118,7 @@ TEST (EditorControls, ValueBoxesRefuseNonFiniteNumbers)
     const EditorChildren children (*editor);
     ASSERT_TRUE (children.complete());
 
-    const std::pair<juce::Slider*, const char*> knobs[] = {
-        { children.ratio, ParamIds::ratio },           { children.threshold, ParamIds::threshold },
-        { children.attack, ParamIds::attack },         { children.release, ParamIds::release },
-        { children.outputGain, ParamIds::outputGain },
-    };
-
-    for (const auto& [knob, id] : knobs)
+    for (const auto& [knob, id] : knobsWithIds (children))
     {
         auto& p = parameter (processor, id);
         auto* box = valueBoxOf (*knob);
