@@ -11,16 +11,38 @@ X11FocusConnection::WindowId windowOf (const juce::ComponentPeer& peer)
 
 HostKeyboardFocus::HostKeyboardFocus()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    desktop.addGlobalMouseListener (this);
-    desktop.addFocusChangeListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 HostKeyboardFocus::~HostKeyboardFocus()
 {
-    auto& desktop = juce::Desktop::getInstance();
-    desktop.removeFocusChangeListener (this);
-    desktop.removeGlobalMouseListener (this);
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    listenToAllWindows (false);
+}
+
+void HostKeyboardFocus::watch (juce::Component& editor)
+{
+    editors.add (&editor);
+    editor.addMouseListener (this, true);
+}
+
+void HostKeyboardFocus::unwatch (juce::Component& editor)
+{
+    editor.removeMouseListener (this);
+    editors.removeAllInstancesOf (&editor);
+}
+
+void HostKeyboardFocus::listenToAllWindows (bool shouldListen)
+{
+    if (shouldListen == listeningToAllWindows)
+        return;
+
+    listeningToAllWindows = shouldListen;
+
+    if (shouldListen)
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
+    else
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
 }
 
 X11FocusConnection* HostKeyboardFocus::getConnection()
@@ -46,7 +68,25 @@ bool HostKeyboardFocus::isPluginWindow (WindowId window)
 
 void HostKeyboardFocus::mouseEnter (const juce::MouseEvent& event)
 {
+    // From here on a popup menu the pointer moves into is heard as well.
+    listenToAllWindows (true);
     rememberHostFocus (*event.eventComponent);
+}
+
+void HostKeyboardFocus::mouseExit (const juce::MouseEvent& event)
+{
+    // Moving between an editor's controls, or into an open popup menu, keeps
+    // the listening; leaving the plug-in ends it.
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;
+
+    const auto position = event.getScreenPosition();
+
+    for (auto& editor : editors)
+        if (editor != nullptr && editor->getScreenBounds().contains (position))
+            return;
+
+    listenToAllWindows (false);
 }
 
 void HostKeyboardFocus::mouseDown (const juce::MouseEvent&)

@@ -15,27 +15,38 @@
 // take it, the focus simply stays where it is.
 //
 // One instance serves every editor of the process (hold it through a
-// juce::SharedResourcePointer): it listens to all of the plug-in's windows,
-// popup menus included, and only one of them can be under the pointer.
+// juce::SharedResourcePointer), and only one of them can be under the pointer.
+// It listens to the editors it watches and, while the pointer is over one of
+// them or a popup menu is open, to all of the plug-in's windows, popup menus
+// included. That process-wide listening makes JUCE poll the pointer, so it
+// stops when the pointer has left: an idle editor polls nothing.
 class HostKeyboardFocus : private juce::MouseListener, private juce::FocusChangeListener
 {
 public:
     HostKeyboardFocus();
     ~HostKeyboardFocus() override;
 
+    void watch (juce::Component& editor);
+    void unwatch (juce::Component& editor);
+
 private:
     using WindowId = X11FocusConnection::WindowId;
 
     void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
+    void listenToAllWindows (bool shouldListen);
     X11FocusConnection* getConnection();
     void rememberHostFocus (const juce::Component& underPointer);
     void giveFocusBackToHost();
     std::optional<WindowId> hostFocusTarget() const;
     static bool isPluginWindow (WindowId window);
+
+    juce::Array<juce::Component::SafePointer<juce::Component>> editors;
+    bool listeningToAllWindows = false;
 
     std::unique_ptr<X11FocusConnection> connection;
     bool connectionTried = false;

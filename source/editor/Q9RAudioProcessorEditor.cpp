@@ -129,10 +129,12 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
 
     setSize (760, 430);
     startTimer (33);
+    hostKeyboardFocus->watch (*this);
 }
 
 Q9RAudioProcessorEditor::~Q9RAudioProcessorEditor()
 {
+    hostKeyboardFocus->unwatch (*this);
     ratioSlider.setLookAndFeel (nullptr);
     thresholdSlider.setLookAndFeel (nullptr);
     attackSlider.setLookAndFeel (nullptr);
