@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterAccess.h"
+#include "WaitUntil.h"
 #include "editor/Q9RAudioProcessorEditor.h"
 #include "meter/AnalogGrMeter.h"
 #include "processor/Q9RAudioProcessor.h"
@@ -55,22 +56,17 @@ inline void pumpMessages (int milliseconds)
 }
 
 // Runs the message loop until `done` holds or `timeoutMs` has passed; returns
-// whether it holds. The timeout only bounds a failing test.
+// whether it holds.
 template <typename Predicate>
 bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
+    return TestSupport::waitUntil (
+        done,
+        [] {
+            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        },
+        timeoutMs);
 }
 
 // The editor's children, found by their component IDs.

@@ -2,6 +2,7 @@
 
 #include "HostWindow.h"
 #include "HostedPlugin.h"
+#include "WaitUntil.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,12 @@ namespace HostedEditorTest
 {
 // Runs the host's message loop, which also runs the plug-in's X event
 // handling, until `done` holds or `timeoutMs` has passed; returns whether it
-// holds. The timeout only bounds a failing test.
+// holds.
 template <typename Predicate>
 bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-
-        HostedPlugin::pumpMessages (10);
-    }
-
-    return true;
+    return TestSupport::waitUntil (
+        done, [] { HostedPlugin::pumpMessages (10); }, timeoutMs);
 }
 
 // The built bundle loaded as a DAW loads it, with its editor open in a
