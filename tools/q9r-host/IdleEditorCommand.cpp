@@ -13,14 +13,62 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int settleMilliseconds = 1500;
 
-// User and system CPU time of the whole process (every thread), in seconds.
-double processCpuSeconds()
+// What the whole process (every thread) has used so far: user and system CPU
+// time, and how often a thread went to sleep and was woken again.
+struct ProcessUsage
 {
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    const auto seconds = [] (const timeval& t) { return static_cast<double> (t.tv_sec) + 1.0e-6 * t.tv_usec; };
-    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
-}
+    double cpuSeconds = 0.0;
+    long wakeUps = 0;
+
+    static ProcessUsage now()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        const auto seconds = [] (const timeval& t) { return static_cast<double> (t.tv_sec) + 1.0e-6 * t.tv_usec; };
+        return { seconds (usage.ru_utime) + seconds (usage.ru_stime), usage.ru_nvcsw };
+    }
+
+    ProcessUsage operator- (const ProcessUsage& earlier) const
+    {
+        return { cpuSeconds - earlier.cpuSeconds, wakeUps - earlier.wakeUps };
+    }
+};
+
+// Lets the message loop settle, then measures the process's CPU time over a
+// window and ends the loop. The loop sleeps until an event or a timer is due,
+// as a host's idle GUI thread does, so the figure holds what the windows cost
+// and not the cost of polling for messages.
+class IdleWindow final : private juce::Timer
+{
+public:
+    ProcessUsage measure (int measuredMilliseconds)
+    {
+        measuredLength = measuredMilliseconds;
+        startTimer (settleMilliseconds);
+        juce::MessageManager::getInstance()->runDispatchLoop();
+        return usage;
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (! measuring)
+        {
+            measuring = true;
+            usage = ProcessUsage::now();
+            startTimer (measuredLength);
+            return;
+        }
+
+        usage = ProcessUsage::now() - usage;
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+
+    int measuredLength = 0;
+    bool measuring = false;
+    ProcessUsage usage;
+};
 
 int idleEditor (const CommandLine& commandLine)
 {
@@ -31,36 +79,46 @@ int idleEditor (const CommandLine& commandLine)
     if (*seconds <= 0.0 || *seconds > 600.0)
         return fail ("--seconds must be more than 0 and at most 600");
 
-    // "--editor off" hosts the plug-in the same way without its editor, so the
-    // difference between the two is the editor's own share.
-    const auto withEditor = commandLine.option ("--editor", "on") != "off";
+    // "--editor off" hosts the plug-in the same way without a window, and
+    // "--editor empty" opens an empty window of the editor's size in its place,
+    // so the differences give the cost of the editor with its window and of
+    // the plug-in's editor alone.
+    const auto mode = commandLine.option ("--editor", "on");
+    if (mode != "on" && mode != "off" && mode != "empty")
+        return fail ("--editor takes on, off or empty");
 
     HostedPlugin::prepareX11();
     auto instance = HostedPlugin::load (commandLine.bundle, sampleRate, blockSize, error);
     if (instance == nullptr)
         return fail (error);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    if (withEditor)
+    std::unique_ptr<juce::Component> window;
+    if (mode != "off")
     {
-        editor.reset (instance->createEditorIfNeeded());
-        if (editor == nullptr)
+        window.reset (instance->createEditorIfNeeded());
+        if (window == nullptr)
             return fail ("the plug-in has no editor");
-
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
     }
 
-    HostedPlugin::pumpMessages (settleMilliseconds);
+    if (mode == "empty")
+    {
+        const auto size = window->getBounds();
+        window = std::make_unique<juce::Component>();
+        window->setBounds (size);
+    }
 
-    const auto cpuBefore = processCpuSeconds();
-    HostedPlugin::pumpMessages (static_cast<int> (*seconds * 1000.0));
-    const auto cpuSeconds = processCpuSeconds() - cpuBefore;
+    if (window != nullptr)
+    {
+        window->setTopLeftPosition (0, 0);
+        window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window->setVisible (true);
+    }
 
-    std::cout << "idle-editor editor=" << (withEditor ? "on" : "off") << " seconds=" << *seconds
-              << " cpu_seconds=" << cpuSeconds << std::endl;
-    editor.reset();
+    const auto usage = IdleWindow().measure (static_cast<int> (*seconds * 1000.0));
+
+    std::cout << "idle-editor editor=" << mode << " seconds=" << *seconds << " cpu_seconds=" << usage.cpuSeconds
+              << " wake_ups=" << usage.wakeUps << std::endl;
+    window.reset();
     instance.reset();
     return 0;
 }
@@ -68,10 +126,11 @@ int idleEditor (const CommandLine& commandLine)
 
 const Command idleEditorCommand {
     "idle-editor",
-    "[--seconds S] [--editor off]",
+    "[--seconds S] [--editor on|off|empty]",
     "measure the process's CPU time while the open editor has nothing to show",
     "  --seconds S                length of the idle window after the editor settled (default 10)\n"
-    "  --editor off               host the plug-in the same way without its editor\n",
+    "  --editor off               host the plug-in the same way without a window\n"
+    "  --editor empty             open an empty window of the editor's size instead\n",
     { "--seconds", "--editor" },
     idleEditor,
 };
