@@ -128,7 +128,7 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
     updateOversamplingButtonStyle (oversamplingButton);
 
     setSize (760, 430);
-    startTimer (33);
+    refreshTimer.start();
     hostKeyboardFocus->watch (*this);
 }
 

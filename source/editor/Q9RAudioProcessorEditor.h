@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/DisplaySyncedTimer.h"
 #include "editor/HostKeyboardFocus.h"
 #include "meter/AnalogGrMeter.h"
 
@@ -12,7 +13,7 @@ class Q9RAudioProcessor;
 // The plug-in window: five knobs, the attack/release selector and the
 // oversampling switch bound to the parameters, and the needle meter with its
 // title and numeric readout. Fixed at 760 x 430.
-class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     // Draws the knobs as a shaded disc with a thin white pointer; everything
@@ -32,8 +33,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // Carries the published gain reduction to the meter and the readout.
-    void timerCallback() override;
+    // One refresh tick, every 33 ms while the editor exists: carries the
+    // published gain reduction to the meter and the readout.
+    void timerCallback();
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -75,6 +77,9 @@ private:
 
     // Hands the keyboard focus back to the host after clicks on the controls.
     juce::SharedResourcePointer<HostKeyboardFocus> hostKeyboardFocus;
+
+    // Drives timerCallback. Declared last, so it stops before anything it reaches is destroyed.
+    DisplaySyncedTimer refreshTimer { *this, 33, [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessorEditor)
 };

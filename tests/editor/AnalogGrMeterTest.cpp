@@ -188,11 +188,6 @@ TEST (AnalogGrMeter, ScaleNumbersAndNameRenderAsGlyphs)
 }
 } // namespace
 
-namespace EditorTest
-{
-void ignoreXErrors();
-} // namespace EditorTest
-
 namespace
 {
 // Counts the paints the framework performs on its own timer-driven repaints,

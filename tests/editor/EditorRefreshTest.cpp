@@ -40,7 +40,7 @@ TEST (EditorRefresh, ReadoutShowsTheTrueValueAndTheMeterTargetIsLimited)
     }
 }
 
-TEST (EditorRefresh, TheRunningTimerCarriesTheValueToTheMeterNeedle)
+TEST (EditorRefresh, TheRunningTimerCarriesTheValueToTheMeterNeedleOffAndOnScreen)
 {
     Q9RAudioProcessor processor;
     auto editor = EditorTest::openEditor (processor);
@@ -52,6 +52,15 @@ TEST (EditorRefresh, TheRunningTimerCarriesTheValueToTheMeterNeedle)
     // The needle moves on the meter's own timer and settles exactly on the target.
     EXPECT_TRUE (
         EditorTest::pumpUntil ([&] { return juce::exactlyEqual (children.grMeter->getDisplayedDb(), -7.25f); }));
+
+    // On screen the ticks follow the window's display refresh.
+    EditorTest::ignoreXErrors();
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+    processor.gainReductionDb.store (-2.5f);
+    EXPECT_TRUE (EditorTest::pumpUntil ([&] { return children.grValueLabel->getText() == "GR: -2.50 dB"; }));
+    EXPECT_TRUE (
+        EditorTest::pumpUntil ([&] { return juce::exactlyEqual (children.grMeter->getDisplayedDb(), -2.5f); }));
 }
 
 TEST (EditorRefresh, EachTickRestoresTheSwitchColoursForItsState)

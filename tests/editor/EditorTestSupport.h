@@ -45,6 +45,10 @@ inline void PrintTo (const StringArray& a, std::ostream* os)
 
 namespace EditorTest
 {
+// Lets windows open under Xvfb without a window manager, where some window
+// properties are refused (defined apart, as Xlib's headers clash with JUCE).
+void ignoreXErrors();
+
 // Runs the message loop for a while: timers, async updates, repaints.
 inline void pumpMessages (int milliseconds)
 {
