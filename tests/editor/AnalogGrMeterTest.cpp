@@ -207,11 +207,9 @@ struct PaintCountingMeter : AnalogGrMeter
 
 TEST (AnalogGrMeter, RepaintsOnlyWhileTheNeedleMoves)
 {
-    EditorTest::ignoreXErrors();
     PaintCountingMeter meter;
     meter.setSize (225, 118);
-    meter.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    meter.setVisible (true);
+    EditorTest::showOnScreen (meter);
     ASSERT_TRUE (EditorTest::pumpUntil ([&] { return meter.paints > 0; })) << "the shown meter is painted";
 
     // The window system may still expose the new window once or twice; a

@@ -15,15 +15,9 @@ struct TimedWindow
     void putOnScreen (bool onScreen)
     {
         if (onScreen)
-        {
-            EditorTest::ignoreXErrors();
-            window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            window.setVisible (true);
-        }
+            EditorTest::showOnScreen (window);
         else
-        {
             window.removeFromDesktop();
-        }
     }
 
     // Waits for `count` further calls; false if they do not come.

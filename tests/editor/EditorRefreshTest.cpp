@@ -54,9 +54,7 @@ TEST (EditorRefresh, TheRunningTimerCarriesTheValueToTheMeterNeedleOffAndOnScree
         EditorTest::pumpUntil ([&] { return juce::exactlyEqual (children.grMeter->getDisplayedDb(), -7.25f); }));
 
     // On screen the ticks follow the window's display refresh.
-    EditorTest::ignoreXErrors();
-    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor->setVisible (true);
+    EditorTest::showOnScreen (*editor);
     processor.gainReductionDb.store (-2.5f);
     EXPECT_TRUE (EditorTest::pumpUntil ([&] { return children.grValueLabel->getText() == "GR: -2.50 dB"; }));
     EXPECT_TRUE (

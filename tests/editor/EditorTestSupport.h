@@ -49,6 +49,14 @@ namespace EditorTest
 // properties are refused (defined apart, as Xlib's headers clash with JUCE).
 void ignoreXErrors();
 
+// Puts a component on screen in a window of its own.
+inline void showOnScreen (juce::Component& component)
+{
+    ignoreXErrors();
+    component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    component.setVisible (true);
+}
+
 // Runs the message loop for a while: timers, async updates, repaints.
 inline void pumpMessages (int milliseconds)
 {
