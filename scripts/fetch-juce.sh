@@ -6,9 +6,16 @@
 # set-up is never touched and root is not needed. The archive address is read
 # from the system's apt sources. Fallback: JUCE's own 8.0.6 tag with git.
 #
-# Usage: scripts/fetch-juce.sh        -> prints the JUCE source directory
+# The patches in patches/juce are then applied, in order, to a copy of that
+# tree, which records them in its file .q9r-patches; a changed patch set gets a
+# fresh copy. A patch that no longer applies stops the script with an error
+# that names it.
+#
+# Usage: scripts/fetch-juce.sh        -> prints the patched JUCE source directory
 # Environment: Q9R_CACHE_DIR overrides the cache location.
 set -euo pipefail
+
+patch_dir="$(cd "$(dirname "$0")/.." && pwd)/patches/juce"
 
 JUCE_VERSION=8.0.6
 DEBIAN_SOURCE_VERSION=8.0.6+ds-2
@@ -17,15 +24,15 @@ ORIG_SHA256=4126ec8066866a1ccbc9cdd2beac712fd51e55ac7f24d8fdc45077b187a358ef
 UPSTREAM_GIT=https://github.com/juce-framework/JUCE.git
 
 cache_root="${Q9R_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/q9r}"
-debian_dir="$cache_root/juce-$DEBIAN_SOURCE_VERSION"
-upstream_dir="$cache_root/juce-$JUCE_VERSION-upstream"
+# The trees as fetched, and the patched copies the build uses.
+debian_dir="$cache_root/juce-$DEBIAN_SOURCE_VERSION-source"
+upstream_dir="$cache_root/juce-$JUCE_VERSION-upstream-source"
+debian_patched="$cache_root/juce-$DEBIAN_SOURCE_VERSION"
+upstream_patched="$cache_root/juce-$JUCE_VERSION-upstream"
 
 log() { echo "fetch-juce: $*" >&2; }
 
 is_juce_tree() { [[ -f "$1/CMakeLists.txt" && -d "$1/modules/juce_audio_processors" ]]; }
-
-if is_juce_tree "$debian_dir"; then echo "$debian_dir"; exit 0; fi
-if is_juce_tree "$upstream_dir"; then echo "$upstream_dir"; exit 0; fi
 
 mkdir -p "$cache_root"
 
@@ -94,8 +101,53 @@ fetch_from_upstream() {
     is_juce_tree "$upstream_dir"
 }
 
-if fetch_from_debian; then echo "$debian_dir"; exit 0; fi
+# One line per patch, "<sha256>  <file name>", in the order they apply; the
+# build compares a tree's record of it with the repository's patches.
+patch_manifest() {
+    local f
+    for f in "$patch_dir"/*.patch; do
+        [[ -e "$f" ]] || continue
+        printf '%s  %s\n' "$(sha256sum "$f" | cut -d' ' -f1)" "$(basename "$f")"
+    done
+}
+
+is_patched_tree() {
+    is_juce_tree "$1" && [[ "$(cat "$1/.q9r-patches" 2>/dev/null)" == "$(patch_manifest)" ]]
+}
+
+# Makes $2, the patched copy of the tree $1, and prints its path.
+patched_copy() {
+    local pristine=$1 target=$2
+    rm -rf "$target.tmp"
+    cp -a "$pristine" "$target.tmp"
+    local f
+    for f in "$patch_dir"/*.patch; do
+        [[ -e "$f" ]] || continue
+        if ! patch -d "$target.tmp" -p1 --forward --batch --silent --no-backup-if-mismatch < "$f" >&2; then
+            log "ERROR: $(basename "$f") no longer applies to $pristine"
+            log "update the patch for this JUCE, or drop it if JUCE now has the fix"
+            rm -rf "$target.tmp"
+            return 1
+        fi
+        log "applied $(basename "$f")"
+    done
+    patch_manifest > "$target.tmp/.q9r-patches"
+    rm -rf "$target"
+    mv "$target.tmp" "$target"
+    echo "$target"
+}
+
+if is_patched_tree "$debian_patched"; then echo "$debian_patched"; exit 0; fi
+if is_patched_tree "$upstream_patched"; then echo "$upstream_patched"; exit 0; fi
+
+if is_juce_tree "$debian_dir" || fetch_from_debian; then
+    patched_copy "$debian_dir" "$debian_patched"
+    exit
+fi
 log "the Debian archive could not provide JUCE"
-if fetch_from_upstream; then echo "$upstream_dir"; exit 0; fi
+if is_juce_tree "$upstream_dir" || fetch_from_upstream; then
+    patched_copy "$upstream_dir" "$upstream_patched"
+    exit
+fi
 log "could not fetch JUCE $JUCE_VERSION; set Q9R_JUCE_DIR to a JUCE checkout"
 exit 1

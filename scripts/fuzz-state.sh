@@ -18,12 +18,10 @@ minutes=$1
 failures=$(realpath -m "${2:-fuzz-failures}")
 mkdir -p "$failures"
 
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-juce_option=(${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"})
+source scripts/lib/juce-dir.sh
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQ9R_SANITIZER=address \
-    -DQ9R_BUILD_BENCHMARKS=OFF "${juce_option[@]}" >/dev/null
-cmake --build build-asan -j2 --target q9r_processor_tests
+cmake --preset asan >/dev/null
+cmake --build --preset asan --target q9r_processor_tests
 
 end=$((SECONDS + minutes * 60))
 loads=0

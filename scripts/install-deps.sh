@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache git xz-utils dpkg-dev clang-format
+    build-essential cmake ninja-build pkg-config ccache git xz-utils dpkg-dev patch clang-format
     libgtest-dev libbenchmark-dev
     libx11-dev libxcb1-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev zlib1g-dev libpng-dev libjpeg-dev

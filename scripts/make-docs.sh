@@ -8,15 +8,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-
 scripts/install-deps.sh docs
-
-juce_option=(${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"})
+source scripts/lib/juce-dir.sh
 
 echo "== Build =="
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${juce_option[@]}" >/dev/null
-cmake --build build --target Q9R_VST3 q9r-host q9r-meter-trace q9r_benchmarks
+cmake --preset release >/dev/null
+cmake --build --preset release --target Q9R_VST3 q9r-host q9r-meter-trace q9r_benchmarks
 
 echo "== Measure =="
 scripts/docs/measure-data.sh build/q9r-host build/Q9R_artefacts/Release/VST3/Q9R.vst3 build/q9r-meter-trace \

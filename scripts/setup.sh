@@ -9,11 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+source scripts/lib/juce-dir.sh
 
 build_dir=build
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    ${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"}
-cmake --build "$build_dir" --target Q9R_VST3 q9r-host q9r_presets
+cmake --preset release
+cmake --build --preset release --target Q9R_VST3 q9r-host q9r_presets
 
 # The same install rules a package uses, staged and then moved to the user's
 # VST3 folders: ~/.vst3 for the bundle and ~/.vst3/presets/Tolvenmark/Q9R for
