@@ -1,61 +1,10 @@
 // The audio callback must never allocate: every global allocation the calling
 // thread makes while a block is processed is counted and must be zero. Other
 // threads (the framework's timers) are not counted.
+#include "AllocationCounter.h"
 #include "ProcessorFixture.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool counting = false;
-std::atomic<int> allocations { 0 };
-
-void* countedAllocation (std::size_t size)
-{
-    if (counting)
-        allocations.fetch_add (1);
-
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
-        return memory;
-
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return countedAllocation (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return countedAllocation (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    return std::malloc (size == 0 ? 1 : size);
-}
-void operator delete (void* memory) noexcept
-{
-    std::free (memory);
-}
-void operator delete[] (void* memory) noexcept
-{
-    std::free (memory);
-}
-void operator delete (void* memory, std::size_t) noexcept
-{
-    std::free (memory);
-}
-void operator delete[] (void* memory, std::size_t) noexcept
-{
-    std::free (memory);
-}
+#include <vector>
 
 using namespace ProcessorFixture;
 
@@ -64,11 +13,7 @@ namespace
 int allocationsDuring (Q9RAudioProcessor& processor, juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
-    allocations = 0;
-    counting = true;
-    processor.processBlock (buffer, midi);
-    counting = false;
-    return allocations.load();
+    return AllocationCounter::allocationsDuring ([&] { processor.processBlock (buffer, midi); });
 }
 
 TEST (Realtime, ProcessBlockNeverAllocates)
@@ -119,11 +64,8 @@ TEST (Realtime, SilenceNeverAllocates)
 
 TEST (Realtime, TheCounterSeesAllocations)
 {
-    counting = true;
-    allocations = 0;
-    auto* probe = new std::vector<float> (16);
-    counting = false;
+    std::vector<float>* probe = nullptr;
+    EXPECT_GE (AllocationCounter::allocationsDuring ([&] { probe = new std::vector<float> (16); }), 1);
     delete probe;
-    EXPECT_GE (allocations.load(), 1);
 }
 } // namespace
