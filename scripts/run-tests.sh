@@ -39,7 +39,11 @@ sanitizer_env=(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_s
 env "${sanitizer_env[@]}" "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor" \
     -E "^HostedEditor" --no-tests=error --output-on-failure
 echo "== AddressSanitizer: blocks larger than announced, through the sanitized VST3 bundle =="
-env "${sanitizer_env[@]}" ctest --test-dir build-asan -R "OversizeBlock" --no-tests=error --output-on-failure
+# Leak checking stays off here: LeakSanitizer's exit-time scan crashes in a
+# process that has hosted and unloaded a plug-in module; every write past a
+# buffer is still reported.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan -R "OversizeBlock" --no-tests=error --output-on-failure
 
 echo "== ThreadSanitizer: editor lifetime under a running audio thread =="
 cmake --preset tsan "${strict[@]}" >/dev/null
