@@ -29,6 +29,7 @@ string(STRIP "${expected_patches}" expected_patches)
 set(applied_patches "")
 if(EXISTS "${Q9R_JUCE_DIR}/.q9r-patches")
     file(READ "${Q9R_JUCE_DIR}/.q9r-patches" applied_patches)
+    string(STRIP "${applied_patches}" applied_patches)
 endif()
 if(NOT applied_patches STREQUAL expected_patches)
     message(WARNING "The JUCE tree ${Q9R_JUCE_DIR} does not carry the patches in patches/juce; "
