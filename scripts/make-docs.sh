@@ -16,10 +16,10 @@ juce_option=(${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"})
 
 echo "== Build =="
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release "${juce_option[@]}" >/dev/null
-cmake --build build --target Q9R_VST3 q9r-host q9r-meter-trace q9r_benchmarks
+cmake --build build --target Q9R_VST3 q9r-measure q9r-meter-trace q9r_benchmarks
 
 echo "== Measure =="
-scripts/docs/measure-data.sh build/q9r-host build/Q9R_artefacts/Release/VST3/Q9R.vst3 build/q9r-meter-trace \
+docs/tools/measure-data.sh build/q9r-measure build/Q9R_artefacts/Release/VST3/Q9R.vst3 build/q9r-meter-trace \
     docs/data
 
 if [[ "${Q9R_DOCS_SKIP_BENCHMARKS:-0}" != 1 ]]; then
@@ -30,5 +30,5 @@ fi
 
 echo "== Figures and manual =="
 # Debian's interpreter, which has the packaged matplotlib.
-/usr/bin/python3 scripts/docs/make_figures.py docs/data docs docs/manual.md.in docs/manual.md
+/usr/bin/python3 docs/tools/make_figures.py docs/data docs docs/manual.md.in docs/manual.md
 echo "wrote docs/manual.md and its figures"

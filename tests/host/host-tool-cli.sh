@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The q9r-host command line: clear errors with a non-zero exit for a missing
-# bundle, an unreadable file, an unknown parameter, impossible measurements, a
+# bundle, an unreadable file, an unknown parameter, a
 # value a parameter cannot take, a state or preset the plug-in does not accept
 # and a length that cannot be rendered; help and version; a WAV, a state and a preset round trip through
 # the real bundle; render's memory not growing with the length.
@@ -53,13 +53,6 @@ expect_failure "missing input" "no such file" "$host" render "$bundle" --in "$wo
 expect_failure "unknown parameter" "unknown parameter 'Knee'" "$host" render "$bundle" --constant 0.5 --set Knee=3
 expect_failure "missing state file" "cannot read state file" "$host" load-state "$bundle" --state "$work/missing.bin"
 expect_failure "unknown command" "unknown command" "$host" frobnicate "$bundle"
-expect_failure "measure without a kind" "measure needs --what" "$host" measure "$bundle"
-expect_failure "measure with a falling level range" "invalid measurement options" \
-    "$host" measure "$bundle" --what static --from 0 --to -60
-expect_failure "spectrum longer than the render" "invalid measurement options" \
-    "$host" measure "$bundle" --what spectrum --fft 65536 --seconds 1
-expect_failure "delay at falling frequencies" "invalid measurement options" \
-    "$host" measure "$bundle" --what delay --frequencies 1000,100
 
 expect_output "describe lists the identity" "vendor:   Tolvenmark" "$host" describe "$bundle"
 expect_output "render writes a WAV" "wrote" "$host" render "$bundle" --sine 1000,-6 --seconds 0.5 --out "$work/tone.wav"

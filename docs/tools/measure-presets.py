@@ -13,7 +13,7 @@ preset:
     loudness, the spread of the 100 ms levels (levelling) and the crest factor
     (peak to RMS).
 
-Usage: scripts/measure-presets.py [BUILD_DIR]   (default: build)
+Usage: docs/tools/measure-presets.py [BUILD_DIR]   (default: build)
 Only the Python standard library is used.
 """
 import array
@@ -264,7 +264,7 @@ def main():
     build_dir = sys.argv[1] if len(sys.argv) > 1 else "build"
     here = os.path.dirname(os.path.abspath(__file__))
     presets = []
-    with open(os.path.join(here, "..", "presets", "factory-presets.txt")) as f:
+    with open(os.path.join(here, "..", "..", "presets", "factory-presets.txt")) as f:
         for line in f:
             if line.strip() and not line.startswith("#"):
                 fields = [x.strip() for x in line.split("|")]
