@@ -24,8 +24,12 @@ docs/tools/measure-data.sh build/q9r-measure build/Q9R_artefacts/Release/VST3/Q9
 
 if [[ "${Q9R_DOCS_SKIP_BENCHMARKS:-0}" != 1 ]]; then
     echo "== Benchmarks =="
-    build/q9r_benchmarks --benchmark_format=json --benchmark_out=docs/data/benchmarks.json \
-        --benchmark_out_format=json >/dev/null
+    # The benchmark library writes its file as it goes; the finished run is
+    # then copied into place whole.
+    results=$(mktemp)
+    trap 'rm -f "$results"' EXIT
+    build/q9r_benchmarks --benchmark_format=json --benchmark_out="$results" --benchmark_out_format=json >/dev/null
+    /usr/bin/python3 docs/tools/atomic_file.py docs/data/benchmarks.json <"$results"
 fi
 
 echo "== Figures and manual =="

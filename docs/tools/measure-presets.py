@@ -25,6 +25,8 @@ import sys
 import tempfile
 import wave
 
+from atomic_file import atomic_file
+
 RATE = 48000
 WINDOW = RATE // 10  # 100 ms
 STEP_WINDOW = RATE // 1000  # 1 ms, for the step timings
@@ -35,7 +37,7 @@ def write_wav(path, left, right):
     for l, r in zip(left, right):
         frames.append(max(-32767, min(32767, int(l * 32767))))
         frames.append(max(-32767, min(32767, int(r * 32767))))
-    with wave.open(path, "wb") as w:
+    with atomic_file(path) as file, wave.open(file, "wb") as w:
         w.setnchannels(2)
         w.setsampwidth(2)
         w.setframerate(RATE)
