@@ -29,7 +29,7 @@ AtomicFile::~AtomicFile()
 bool AtomicFile::open (std::string& error)
 {
     auto destination = target;
-    struct stat existing {};
+    struct stat existing = {};
 
     if (::stat (target.c_str(), &existing) == 0)
     {
