@@ -6,12 +6,13 @@
 # 2. the measuring method agrees with the plug-in rendered directly: points of
 #    a static curve, the worked example's gain reduction and the gain with
 #    nothing compressed, read from q9r-host render's own level report.
-# Usage: manual-data.sh PATH/TO/q9r-host PATH/TO/Q9R.vst3 PATH/TO/q9r-meter-trace SOURCE-DIR
+# Usage: manual-data.sh PATH/TO/q9r-measure PATH/TO/q9r-host PATH/TO/Q9R.vst3 PATH/TO/q9r-meter-trace SOURCE-DIR
 set -uo pipefail
-host="$1"
-bundle="$2"
-meter_trace="$3"
-source_dir="$4"
+q9r_measure="$1"
+host="$2"
+bundle="$3"
+meter_trace="$4"
+source_dir="$5"
 committed="$source_dir/docs/data"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,7 +21,7 @@ checks=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-if ! "$source_dir/scripts/docs/measure-data.sh" "$host" "$bundle" "$meter_trace" "$work" >"$work/log" 2>&1; then
+if ! "$source_dir/docs/tools/measure-data.sh" "$q9r_measure" "$bundle" "$meter_trace" "$work" >"$work/log" 2>&1; then
     cat "$work/log"
     echo "FAIL: measuring the data"
     exit 1

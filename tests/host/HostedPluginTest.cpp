@@ -2,7 +2,7 @@
 #include "HangWatchdog.h"
 #include "HostedPlugin.h"
 #include "HungReaderTexts.h"
-#include "SignalFiles.h"
+#include "SignalStream.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +145,9 @@ TEST (HostedPlugin, CompressesToTheWorkedExamples)
         ASSERT_NE (instance, nullptr);
         set (*instance, example.settings);
 
-        const auto input = SignalFiles::constant (example.left, example.right, 48000.0, 1.0);
-        const auto output = HostedPlugin::render (*instance, input.samples, 48000.0, 512);
+        const auto input =
+            SignalStream::readAll (*SignalStream::constant (example.left, example.right, 48000.0, 48000));
+        const auto output = HostedPlugin::render (*instance, input, 48000.0, 512);
         const auto last = output.getNumSamples() - 1;
         EXPECT_NEAR (output.getSample (0, last), example.expectedLeft, 5.0e-5f);
         EXPECT_NEAR (output.getSample (1, last), example.expectedRight, 5.0e-5f);
@@ -164,8 +165,8 @@ TEST (HostedPlugin, OversampledDcSettlesLikeHostRate)
         ASSERT_NE (instance, nullptr);
         set (*instance,
              { "A/R Select=Fixed", "Ratio=4", "Threshold=-20", juce::String ("Oversampling x4=") + modes[mode] });
-        const auto input = SignalFiles::constant (0.5f, 0.5f, 48000.0, 1.0);
-        settled[mode] = HostedPlugin::render (*instance, input.samples, 48000.0, 512).getSample (0, 47999);
+        const auto input = SignalStream::readAll (*SignalStream::constant (0.5f, 0.5f, 48000.0, 48000));
+        settled[mode] = HostedPlugin::render (*instance, input, 48000.0, 512).getSample (0, 47999);
     }
 
     ASSERT_GT (settled[0], 0.0f);
@@ -179,12 +180,12 @@ TEST (HostedPlugin, HostBypassPassesAudioUnchanged)
     ASSERT_NE (instance, nullptr);
     instance->getBypassParameter()->setValueNotifyingHost (1.0f);
 
-    const auto input = SignalFiles::sine (440.0, -6.0f, 48000.0, 0.1);
-    const auto output = HostedPlugin::render (*instance, input.samples, 48000.0, 256);
+    const auto input = SignalStream::readAll (*SignalStream::sine (440.0, -6.0f, 48000.0, 4800));
+    const auto output = HostedPlugin::render (*instance, input, 48000.0, 256);
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < output.getNumSamples(); i += 97)
-            ASSERT_FLOAT_EQ (output.getSample (channel, i), input.samples.getSample (channel, i)) << i;
+            ASSERT_FLOAT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
 }
 
 // The host's own state blob with `componentState` as the plug-in's state, the
@@ -275,7 +276,7 @@ TEST (HostedPlugin, NonFiniteParameterValuesNeverReachTheSound)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
-    const auto input = SignalFiles::sine (997.0, -3.0f, sampleRate, 16.0 * blockSize / sampleRate).samples;
+    const auto input = SignalStream::readAll (*SignalStream::sine (997.0, -3.0f, sampleRate, 16 * blockSize));
 
     // Runs blocks [first, first + count) of the input through the instance.
     const auto play = [&] (juce::AudioPluginInstance& instance, int first, int count) {

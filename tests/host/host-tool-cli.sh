@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The q9r-host command line: clear errors with a non-zero exit for a missing
-# bundle, an unreadable file, an unknown parameter, impossible measurements, a
-# value a parameter cannot take, a state or preset the plug-in does not accept
-# and a length that cannot be rendered; help and version; a WAV, a state and a preset round trip through
-# the real bundle; render's memory not growing with the length.
+# bundle, an unreadable file, an unknown parameter, a value a parameter cannot
+# take, a state or preset the plug-in does not accept and a length that cannot
+# be rendered; help and version; a WAV, a state and a preset round trip through
+# the real bundle; render's memory not growing with the length; and files
+# written whole or not at all: a full device, a full disk and a read-only
+# folder are errors that leave an existing file as it was.
 # Usage: host-tool-cli.sh PATH/TO/q9r-host PATH/TO/Q9R.vst3
 set -uo pipefail
 host="$1"
@@ -53,13 +55,6 @@ expect_failure "missing input" "no such file" "$host" render "$bundle" --in "$wo
 expect_failure "unknown parameter" "unknown parameter 'Knee'" "$host" render "$bundle" --constant 0.5 --set Knee=3
 expect_failure "missing state file" "cannot read state file" "$host" load-state "$bundle" --state "$work/missing.bin"
 expect_failure "unknown command" "unknown command" "$host" frobnicate "$bundle"
-expect_failure "measure without a kind" "measure needs --what" "$host" measure "$bundle"
-expect_failure "measure with a falling level range" "invalid measurement options" \
-    "$host" measure "$bundle" --what static --from 0 --to -60
-expect_failure "spectrum longer than the render" "invalid measurement options" \
-    "$host" measure "$bundle" --what spectrum --fft 65536 --seconds 1
-expect_failure "delay at falling frequencies" "invalid measurement options" \
-    "$host" measure "$bundle" --what delay --frequencies 1000,100
 
 expect_output "describe lists the identity" "vendor:   Tolvenmark" "$host" describe "$bundle"
 expect_output "render writes a WAV" "wrote" "$host" render "$bundle" --sine 1000,-6 --seconds 0.5 --out "$work/tone.wav"
@@ -83,6 +78,11 @@ expect_failure "an impossible length" "at most 86400" "$host" render "$bundle" -
 expect_failure "a length that is no number" "--seconds takes a number" "$host" render "$bundle" --sine 1000 --seconds ten
 expect_failure "a constant that is no number" "--constant takes up to 2 comma-separated numbers" \
     "$host" render "$bundle" --constant abc --seconds 0.1
+expect_failure "a block size with a fraction" "--block takes a whole number, not '512.5'" \
+    "$host" render "$bundle" --constant 0.5 --block 512.5
+expect_failure "a sine above half the rate" "below half the sample rate" \
+    "$host" render "$bundle" --sine 30000 --seconds 0.1
+expect_failure "two inputs at once" "one input" "$host" render "$bundle" --in "$work/garbage.wav" --sine 1000
 expect_failure "an option the command does not take" "does not take '--preset-file'" \
     "$host" describe "$bundle" --preset-file x
 expect_failure "a preset that is not one" "not a VST3 preset" \
@@ -100,6 +100,121 @@ expect_output "describe --preset shows its ratio" "Ratio *default 6.00 *value 2.
 expect_output "render --preset" "last frame" "$host" render "$bundle" --sine 1000 --seconds 0.1 --preset "$work/mine.vstpreset"
 head -c 60 "$work/mine.vstpreset" > "$work/truncated.vstpreset"
 expect_failure "a truncated preset" "truncated" "$host" describe "$bundle" --preset "$work/truncated.vstpreset"
+
+# describe checks a preset before it prints anything: a refused one gives the
+# reason on standard error and nothing on standard output.
+checks=$((checks + 1))
+status=0
+printed=$("$host" describe "$bundle" --preset "$work/truncated.vstpreset" 2>/dev/null) || status=$?
+if ((status == 1)) && [[ -z "$printed" ]]; then
+    echo "ok: describe prints nothing for a refused preset"
+else
+    echo "FAIL: describe with a truncated preset exited $status and printed: $printed"; failures=$((failures + 1))
+fi
+
+# Files are written whole or not at all. Each failed write below must exit 1
+# with the reason, print no "wrote", leave the existing file byte for byte as it
+# was and leave no temporary file beside it.
+#
+# expect_write_failure DESCRIPTION MESSAGE-PATTERN EXISTING-FILE COMMAND...
+expect_write_failure() {
+    local description="$1" pattern="$2" existing="$3"; shift 3
+    local output status=0 folder
+    checks=$((checks + 1))
+    folder=$(dirname "$existing")
+    cp -p "$existing" "$work/before"
+    local files_before
+    files_before=$(ls -A "$folder")
+    output=$("$@" 2>&1) || status=$?
+    if ((status != 1)); then
+        echo "FAIL: $description: exited $status: $output"; failures=$((failures + 1))
+    elif ! grep -q -- "$pattern" <<<"$output" || grep -q "^wrote" <<<"$output"; then
+        echo "FAIL: $description: no '$pattern', or a 'wrote', in: $output"; failures=$((failures + 1))
+    elif ! cmp -s "$work/before" "$existing"; then
+        echo "FAIL: $description: $(basename "$existing") changed"; failures=$((failures + 1))
+    elif [[ "$(ls -A "$folder")" != "$files_before" ]]; then
+        echo "FAIL: $description: left behind: $(ls -A "$folder")"; failures=$((failures + 1))
+    else
+        echo "ok: $description"
+    fi
+}
+
+# with_file_limit KB COMMAND...: runs the command with files limited to KB
+# kilobytes, as on a disk that fills up: a write beyond it fails with EFBIG
+# (the signal that would otherwise end the process is ignored).
+with_file_limit() {
+    local kilobytes="$1"; shift
+    (trap '' XFSZ; ulimit -f "$kilobytes"; exec "$@")
+}
+
+# A full device. Written in place, never replaced: it must stay a device.
+full="cannot write /dev/full: No space left on device"
+expect_failure "render to a full device" "$full" "$host" render "$bundle" --sine 1000 --seconds 0.1 --out /dev/full
+expect_failure "save-state to a full device" "$full" "$host" save-state "$bundle" --out /dev/full
+expect_failure "save-preset to a full device" "$full" "$host" save-preset "$bundle" --out /dev/full
+checks=$((checks + 1))
+if [[ -c /dev/full ]]; then echo "ok: /dev/full is still a device"; else
+    echo "FAIL: /dev/full is no longer a character device"; failures=$((failures + 1)); fi
+
+# A full disk, while overwriting a good preset, state and WAV file.
+disk="$work/disk"
+mkdir "$disk"
+"$host" save-preset "$bundle" --out "$disk/Mine.vstpreset" --set Ratio=2.5 >/dev/null
+"$host" save-state "$bundle" --out "$disk/state.bin" --set Ratio=2.5 >/dev/null
+"$host" render "$bundle" --sine 1000 --seconds 0.1 --out "$disk/tone.wav" >/dev/null
+expect_write_failure "a preset overwritten on a full disk survives" "cannot write .*Mine.vstpreset: File too large" \
+    "$disk/Mine.vstpreset" with_file_limit 0 "$host" save-preset "$bundle" --out "$disk/Mine.vstpreset" --set Ratio=9
+expect_write_failure "a state overwritten on a full disk survives" "cannot write .*state.bin: File too large" \
+    "$disk/state.bin" with_file_limit 0 "$host" save-state "$bundle" --out "$disk/state.bin" --set Ratio=9
+expect_write_failure "a WAV that fills the disk half way leaves the old one" "cannot write .*tone.wav: File too large" \
+    "$disk/tone.wav" with_file_limit 100 "$host" render "$bundle" --sine 1000 --seconds 1 --out "$disk/tone.wav"
+expect_output "the surviving preset still loads" "Ratio *default 6.00 *value 2.50" \
+    "$host" describe "$bundle" --preset "$disk/Mine.vstpreset"
+
+# A read-only folder. Root may write anywhere, so as root the tool runs as an
+# unprivileged user for this.
+unprivileged=()
+((EUID != 0)) || unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+locked="$work/locked"
+mkdir "$locked"
+cp "$disk/Mine.vstpreset" "$locked/"
+chmod 755 "$work"
+chmod 555 "$locked"
+expect_write_failure "a preset in a read-only folder survives" "cannot write .*Mine.vstpreset: Permission denied" \
+    "$locked/Mine.vstpreset" "${unprivileged[@]}" "$host" save-preset "$bundle" --out "$locked/Mine.vstpreset" \
+    --set Ratio=9
+expect_write_failure "a WAV into a read-only folder" "cannot write .*out.wav: Permission denied" \
+    "$locked/Mine.vstpreset" "${unprivileged[@]}" "$host" render "$bundle" --sine 1000 --seconds 0.1 \
+    --out "$locked/out.wav"
+chmod 755 "$locked"
+
+# A successful overwrite replaces the contents, keeps the file's permissions
+# and leaves nothing else behind.
+checks=$((checks + 1))
+chmod 640 "$disk/Mine.vstpreset"
+files_before=$(ls -A "$disk")
+if "$host" save-preset "$bundle" --out "$disk/Mine.vstpreset" --set Ratio=7 >/dev/null \
+    && "$host" describe "$bundle" --preset "$disk/Mine.vstpreset" | grep -q "Ratio *default 6.00 *value 7.00" \
+    && [[ "$(stat -c %a "$disk/Mine.vstpreset")" == 640 && "$(ls -A "$disk")" == "$files_before" ]]; then
+    echo "ok: an overwritten preset has the new settings and the old permissions"
+else
+    echo "FAIL: overwriting a preset: mode $(stat -c %a "$disk/Mine.vstpreset"), files: $(ls -A "$disk")"
+    failures=$((failures + 1))
+fi
+
+# The editor's picture goes the same way (it needs an X display: ctest runs
+# under xvfb-run).
+if [[ -n "${DISPLAY:-}" ]]; then
+    expect_failure "snapshot to a full device" "cannot write /dev/full: No space left on device" \
+        "$host" snapshot "$bundle" --out /dev/full
+    expect_output "snapshot writes a PNG" "wrote 760 x 430 editor" "$host" snapshot "$bundle" --out "$disk/editor.png"
+    checks=$((checks + 1))
+    if [[ "$(head -c 8 "$disk/editor.png" | od -An -tx1 | tr -d ' ')" == 89504e470d0a1a0a ]]; then
+        echo "ok: the snapshot is a PNG"
+    else
+        echo "FAIL: the snapshot is no PNG"; failures=$((failures + 1))
+    fi
+fi
 
 # render streams: a hundred times the audio may not take noticeably more memory
 # (a whole-signal buffer would add 100 s x 48000 x 2 channels x 4 bytes, about

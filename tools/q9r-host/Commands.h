@@ -10,5 +10,3 @@ extern const Command saveStateCommand;
 extern const Command loadStateCommand;
 extern const Command savePresetCommand;
 extern const Command snapshotCommand;
-extern const Command measureCommand;
-extern const Command idleEditorCommand;

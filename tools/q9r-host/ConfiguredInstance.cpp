@@ -2,15 +2,16 @@
 
 #include "HostedPlugin.h"
 #include "PluginSettings.h"
+#include "HostingCommandLine.h"
 
 namespace ConfiguredInstance
 {
 namespace
 {
-bool readFile (const CommandLine& commandLine, const char* option, const char* what, juce::MemoryBlock& data,
+bool readFile (const CommandLine& commandLine, const Option& option, const char* what, juce::MemoryBlock& data,
                juce::String& error)
 {
-    const auto file = commandLine.fileOption (option);
+    const auto file = HostingCommandLine::fileOption (commandLine, option.name);
 
     if (! file.existsAsFile() || ! file.loadFileAsData (data))
     {
@@ -20,47 +21,60 @@ bool readFile (const CommandLine& commandLine, const char* option, const char* w
 
     return true;
 }
+
+juce::StringArray assignments (const CommandLine& commandLine)
+{
+    juce::StringArray list;
+    for (const auto& assignment : commandLine.all (setOption.name))
+        list.add (juce::String (assignment));
+    return list;
+}
 } // namespace
 
 std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine, double sampleRate, int blockSize,
                                                  juce::String& error)
 {
-    auto instance = HostedPlugin::load (commandLine.bundle, sampleRate, blockSize, error);
+    auto instance = HostedPlugin::load (HostingCommandLine::bundle (commandLine), sampleRate, blockSize, error);
 
     if (instance == nullptr)
         return {};
 
     juce::MemoryBlock data;
 
-    if (commandLine.has (stateOption))
+    if (commandLine.has (stateOption.name))
     {
         if (! readFile (commandLine, stateOption, "state", data, error))
             return {};
 
         if (! PluginSettings::loadState (*instance, data, error))
         {
-            error = commandLine.fileOption (stateOption).getFileName() + ": " + error;
+            error = HostingCommandLine::fileOption (commandLine, stateOption.name).getFileName() + ": " + error;
             return {};
         }
     }
 
-    if (commandLine.has (presetOption))
+    if (commandLine.has (presetOption.name))
     {
         if (! readFile (commandLine, presetOption, "preset", data, error))
             return {};
 
         if (! PluginSettings::loadPreset (*instance, data, error))
         {
-            error = commandLine.fileOption (presetOption).getFileName() + ": " + error;
+            error = HostingCommandLine::fileOption (commandLine, presetOption.name).getFileName() + ": " + error;
             return {};
         }
     }
 
-    if (! HostedPlugin::setParameters (*instance, commandLine.assignments, error))
+    if (! HostedPlugin::setParameters (*instance, assignments (commandLine), error))
         return {};
 
     HostedPlugin::pumpMessages (50);
     return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine, juce::String& error)
+{
+    return load (commandLine, HostedPlugin::defaultSampleRate, HostedPlugin::defaultBlockSize, error);
 }
 
 void printParameters (juce::AudioPluginInstance& instance)

@@ -7,9 +7,9 @@
 namespace ConfiguredInstance
 {
 // The options that set up an instance, shared by the commands that take them.
-inline constexpr const char* stateOption = "--state";
-inline constexpr const char* presetOption = "--preset";
-inline constexpr const char* setOption = "--set";
+inline constexpr Option stateOption { "--state" };
+inline constexpr Option presetOption { "--preset" };
+inline constexpr Option setOption { "--set", OptionValue::assignment };
 
 // Loads the command line's bundle and applies, in this order, its --state
 // FILE, its --preset FILE.vstpreset and its --set NAME=VALUE assignments.
@@ -17,6 +17,9 @@ inline constexpr const char* setOption = "--set";
 // them is refused.
 std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine, double sampleRate, int blockSize,
                                                  juce::String& error);
+
+// The same at the default rate and block size.
+std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine, juce::String& error);
 
 // Prints the parameter table: index, name, default and current value.
 void printParameters (juce::AudioPluginInstance& instance);

@@ -1,13 +1,21 @@
 #include "Commands.h"
 #include "ConfiguredInstance.h"
 #include "HostedPlugin.h"
+#include "HostingCommandLine.h"
 
 namespace
 {
 int describe (const CommandLine& commandLine)
 {
+    // The state, preset and assignments are checked first, so that a refused
+    // one prints nothing but the reason.
     juce::String error;
-    const auto found = HostedPlugin::scan (commandLine.bundle, error);
+    auto instance = ConfiguredInstance::load (commandLine, error);
+
+    if (instance == nullptr)
+        return fail (error);
+
+    const auto found = HostedPlugin::scan (HostingCommandLine::bundle (commandLine), error);
 
     if (found.isEmpty())
         return fail (error);
@@ -21,11 +29,6 @@ int describe (const CommandLine& commandLine)
         print ("format:   " + description->pluginFormatName);
     }
 
-    auto instance = ConfiguredInstance::load (commandLine, 48000.0, 512, error);
-
-    if (instance == nullptr)
-        return fail (error);
-
     print ("buses:    " + juce::String (instance->getTotalNumInputChannels()) + " in, "
            + juce::String (instance->getTotalNumOutputChannels()) + " out");
     print ("parameters:");
@@ -36,11 +39,12 @@ int describe (const CommandLine& commandLine)
 
 const Command describeCommand {
     "describe",
+    "BUNDLE",
     "[--state FILE] [--preset FILE.vstpreset] [--set NAME=VALUE]...",
     "show what a host sees: name, vendor, version, category, buses and the parameters",
     "  --state FILE               load a state written by save-state first\n"
     "  --preset FILE.vstpreset    load a VST3 preset first\n"
     "  --set NAME=VALUE           set a parameter (repeatable)\n",
-    { "--state", "--preset", "--set" },
+    { ConfiguredInstance::stateOption, ConfiguredInstance::presetOption, ConfiguredInstance::setOption },
     describe,
 };

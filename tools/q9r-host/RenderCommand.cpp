@@ -2,6 +2,7 @@
 #include "ConfiguredInstance.h"
 #include "HostedPlugin.h"
 #include "SignalStream.h"
+#include "HostingCommandLine.h"
 
 #include <cmath>
 #include <vector>
@@ -36,53 +37,75 @@ struct Level
     }
 };
 
+// The input: the --in file, or the generated signal of --constant or --sine.
+std::unique_ptr<SignalStream::Source> openInput (const CommandLine& commandLine, juce::String& error)
+{
+    const auto rate = commandLine.number ("--rate", HostedPlugin::defaultSampleRate);
+    const auto seconds = commandLine.number ("--seconds", 1.0);
+
+    if (rate < 8000.0 || rate > 768000.0)
+    {
+        error = "--rate must be between 8000 and 768000 Hz";
+        return {};
+    }
+
+    if (seconds <= 0.0 || seconds > maximumSeconds)
+    {
+        error = "--seconds must be more than 0 and at most " + juce::String (maximumSeconds, 0) + " (24 hours), not "
+                + juce::String (commandLine.text ("--seconds"));
+        return {};
+    }
+
+    auto generated =
+        HostingCommandLine::generatedSignal (commandLine, rate, SignalStream::framesIn (seconds, rate), error);
+
+    if (error.isNotEmpty())
+        return {};
+
+    if (! commandLine.has ("--in"))
+    {
+        if (generated == nullptr)
+            error = "render needs --in, --constant or --sine";
+        return generated;
+    }
+
+    if (generated != nullptr)
+    {
+        error = "render takes one input: --in, --constant or --sine";
+        return {};
+    }
+
+    auto input = SignalStream::openWav (HostingCommandLine::fileOption (commandLine, "--in"), error);
+
+    if (input != nullptr && (double) input->getLength() > maximumSeconds * input->getSampleRate())
+    {
+        error = "the input is longer than 24 hours";
+        return {};
+    }
+
+    return input;
+}
+
 int render (const CommandLine& commandLine)
 {
-    juce::String error;
-    const auto rate = commandLine.numberOption ("--rate", 48000.0, error);
-    const auto block = commandLine.numberOption ("--block", 512.0, error);
-    const auto seconds = commandLine.numberOption ("--seconds", 1.0, error);
+    const auto block = commandLine.wholeNumber ("--block", HostedPlugin::defaultBlockSize);
 
-    if (! rate || ! block || ! seconds || ! commandLine.checkNumberList ("--constant", 2, error)
-        || ! commandLine.checkNumberList ("--sine", 2, error))
-        return fail (error);
-
-    if (*rate < 8000.0 || *rate > 768000.0)
-        return fail ("--rate must be between 8000 and 768000 Hz");
-
-    if (*block < 1.0 || *block > 65536.0 || std::floor (*block) < *block)
+    if (block < 1 || block > 65536)
         return fail ("--block must be a whole number from 1 to 65536");
 
-    if (*seconds <= 0.0 || *seconds > maximumSeconds)
-        return fail ("--seconds must be more than 0 and at most " + juce::String (maximumSeconds, 0)
-                     + " (24 hours), not " + commandLine.option ("--seconds"));
+    juce::String error;
+    const auto input = openInput (commandLine, error);
 
-    std::unique_ptr<SignalStream::Source> input;
-
-    if (commandLine.has ("--in"))
-    {
-        input = SignalStream::openWav (commandLine.fileOption ("--in"), error);
-        if (input == nullptr)
-            return fail (error);
-
-        if ((double) input->getLength() > maximumSeconds * input->getSampleRate())
-            return fail ("the input is longer than 24 hours");
-    }
-    else
-    {
-        input = SignalStream::generated (commandLine.option ("--constant"), commandLine.option ("--sine"), *rate,
-                                         (juce::int64) std::llround (*rate * *seconds));
-        if (input == nullptr)
-            return fail ("render needs --in, --constant or --sine");
-    }
+    if (input == nullptr)
+        return fail (error);
 
     const auto numChannels = input->getNumChannels();
     const auto length = input->getLength();
-    std::unique_ptr<SignalStream::WavWriter> writer;
+    const auto outFile = HostingCommandLine::fileOption (commandLine, "--out");
 
-    if (commandLine.has ("--out"))
+    // The free space of a device's folder says nothing about the device.
+    if (commandLine.has ("--out") && (outFile.existsAsFile() || ! outFile.exists()))
     {
-        const auto outFile = commandLine.fileOption ("--out");
         const auto bytesNeeded = (double) length * numChannels * (double) sizeof (float);
         const auto bytesFree = (double) outFile.getParentDirectory().getBytesFreeOnVolume();
 
@@ -91,15 +114,16 @@ int render (const CommandLine& commandLine)
                          + outFile.getFullPathName() + ": " + juce::String (bytesFree / 1.0e6, 1) + " MB free there");
     }
 
-    auto instance = ConfiguredInstance::load (commandLine, input->getSampleRate(), (int) *block, error);
+    auto instance = ConfiguredInstance::load (commandLine, input->getSampleRate(), (int) block, error);
 
     if (instance == nullptr)
         return fail (error);
 
+    std::unique_ptr<SignalStream::WavWriter> writer;
+
     if (commandLine.has ("--out"))
     {
-        writer = SignalStream::WavWriter::create (commandLine.fileOption ("--out"), input->getSampleRate(), numChannels,
-                                                  error);
+        writer = SignalStream::WavWriter::create (outFile, input->getSampleRate(), numChannels, error);
         if (writer == nullptr)
             return fail (error);
     }
@@ -108,8 +132,8 @@ int render (const CommandLine& commandLine)
     Level inputLevel { length / 2 }, outputLevel { length / 2 };
     std::vector<float> lastFrame ((size_t) numChannels);
 
-    const auto complete = HostedPlugin::renderBlocks (
-        *instance, numChannels, input->getSampleRate(), (int) *block, length,
+    HostedPlugin::renderBlocks (
+        *instance, numChannels, input->getSampleRate(), (int) block, length,
         [&] (juce::AudioBuffer<float>& buffer, juce::int64 start, int numSamples) {
             input->read (buffer, start, numSamples);
             inputLevel.add (buffer, numChannels, start, numSamples);
@@ -123,8 +147,10 @@ int render (const CommandLine& commandLine)
             return writer == nullptr || writer->write (buffer, numSamples);
         });
 
-    if (! complete)
-        return fail ("writing " + commandLine.fileOption ("--out").getFullPathName() + " failed");
+    // A failed write stopped the render; the report is only printed for a
+    // file that is complete and in place.
+    if (writer != nullptr && ! writer->finish (error))
+        return fail (error);
 
     print ("input  RMS " + juce::String (inputLevel.dbfs(), 2) + " dBFS (second half)");
     print ("output RMS " + juce::String (outputLevel.dbfs(), 2) + " dBFS (second half)");
@@ -139,10 +165,7 @@ int render (const CommandLine& commandLine)
     }
 
     if (writer != nullptr)
-    {
-        writer.reset(); // completes the file's header
-        print ("wrote " + commandLine.fileOption ("--out").getFullPathName());
-    }
+        print ("wrote " + outFile.getFullPathName());
 
     return 0;
 }
@@ -150,6 +173,7 @@ int render (const CommandLine& commandLine)
 
 const Command renderCommand {
     "render",
+    "BUNDLE",
     "(--in FILE.wav | --constant L[,R] | --sine HZ[,DBFS]) [--seconds S] [--rate HZ] [--block N]\n"
     "        [--state FILE] [--preset FILE.vstpreset] [--set NAME=VALUE]... [--out FILE.wav]",
     "run audio through the plug-in block by block and report the level change",
@@ -163,6 +187,15 @@ const Command renderCommand {
     "  --preset FILE.vstpreset    load a VST3 preset first\n"
     "  --set NAME=VALUE           set a parameter (repeatable)\n"
     "  --out FILE.wav             write the output as 32-bit float WAV\n",
-    { "--in", "--constant", "--sine", "--seconds", "--rate", "--block", "--state", "--preset", "--set", "--out" },
+    { { "--in" },
+      HostingCommandLine::constantOption,
+      HostingCommandLine::sineOption,
+      { "--seconds", OptionValue::number },
+      { "--rate", OptionValue::number },
+      { "--block", OptionValue::wholeNumber },
+      ConfiguredInstance::stateOption,
+      ConfiguredInstance::presetOption,
+      ConfiguredInstance::setOption,
+      { "--out" } },
     render,
 };

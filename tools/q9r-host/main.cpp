@@ -3,19 +3,17 @@
 // own and is listed in the table below.
 
 #include "Commands.h"
-
-#include <juce_events/juce_events.h>
+#include "HostingCommandLine.h"
 
 #include <array>
 
 namespace
 {
-const std::array<const Command*, 8> commands {
-    &describeCommand,   &renderCommand,   &saveStateCommand, &loadStateCommand,
-    &savePresetCommand, &snapshotCommand, &measureCommand,   &idleEditorCommand,
+const std::array<const Command*, 6> commands {
+    &describeCommand, &renderCommand, &saveStateCommand, &loadStateCommand, &savePresetCommand, &snapshotCommand,
 };
 
-const Command* findCommand (const juce::String& name)
+const Command* findCommand (const std::string& name)
 {
     for (const auto* command : commands)
         if (name == command->name)
@@ -23,37 +21,30 @@ const Command* findCommand (const juce::String& name)
     return nullptr;
 }
 
-juce::String usage()
+std::string usage()
 {
-    juce::String text ("usage: q9r-host COMMAND BUNDLE [OPTION VALUE]...\n"
-                       "       q9r-host COMMAND --help\n"
-                       "       q9r-host --help | --version\n\n"
-                       "Loads the VST3 bundle BUNDLE (a folder such as /usr/lib/vst3/Q9R.vst3) as a host does.\n\n"
-                       "commands:\n");
+    std::string text ("usage: q9r-host COMMAND BUNDLE [OPTION VALUE]...\n"
+                      "       q9r-host COMMAND --help\n"
+                      "       q9r-host --help | --version\n\n"
+                      "Loads the VST3 bundle BUNDLE (a folder such as /usr/lib/vst3/Q9R.vst3) as a host does.\n\n"
+                      "commands:\n");
 
     for (const auto* command : commands)
-        text << "  " << juce::String (command->name).paddedRight (' ', 13) << command->summary << "\n";
+        text += "  " + juce::String (command->name).paddedRight (' ', 13).toStdString() + command->summary + "\n";
 
-    text << "\nParameters are named by their display names, compared without case or punctuation\n"
+    text += "\nParameters are named by their display names, compared without case or punctuation\n"
             "(\"Output Gain\", \"outputgain\"); values are numbers within the parameter's range or\n"
-            "the texts it shows (\"Manual\", \"On\"). See q9r-host(1).\n";
+            "the texts it shows (\"Manual\", \"On\"). Files are written whole or not at all.\n"
+            "See q9r-host(1).\n";
     return text;
-}
-
-juce::String commandUsage (const Command& command)
-{
-    return "usage: q9r-host " + juce::String (command.name) + " BUNDLE " + command.synopsis + "\n\n" + command.summary
-           + "\n\n" + command.details;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    juce::StringArray arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.add (juce::String::fromUTF8 (argv[i]));
+    const auto arguments = CommandLineProgram::arguments (argc, argv, 1);
 
-    if (arguments.isEmpty())
+    if (arguments.empty())
     {
         std::cerr << usage();
         return 2;
@@ -61,14 +52,14 @@ int main (int argc, char** argv)
 
     if (arguments[0] == "--help" || arguments[0] == "-h")
     {
-        std::cout << usage();
-        return 0;
+        std::cout << usage() << std::flush;
+        return std::cout ? 0 : fail ("cannot write the usage to standard output");
     }
 
     if (arguments[0] == "--version")
     {
         std::cout << "q9r-host " << Q9R_VERSION << std::endl;
-        return 0;
+        return std::cout ? 0 : fail ("cannot write the version to standard output");
     }
 
     const auto* command = findCommand (arguments[0]);
@@ -79,21 +70,5 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    if (arguments.contains ("--help") || arguments.contains ("-h"))
-    {
-        std::cout << commandUsage (*command);
-        return 0;
-    }
-
-    CommandLine commandLine;
-    juce::String error;
-
-    if (! CommandLineParsing::parse (*command, arguments, commandLine, error))
-    {
-        std::cerr << "q9r-host: " << error << "\n\n" << commandUsage (*command);
-        return 2;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    return command->run (commandLine);
+    return CommandLineProgram::run (*command, { arguments.begin() + 1, arguments.end() }, HostingCommandLine::start);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostedPlugin.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <vector>
@@ -17,8 +19,8 @@ namespace Measurements
 {
 struct Setup
 {
-    double sampleRate = 48000.0;
-    int blockSize = 512;
+    double sampleRate = HostedPlugin::defaultSampleRate;
+    int blockSize = HostedPlugin::defaultBlockSize;
 };
 
 struct StaticPoint

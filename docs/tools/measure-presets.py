@@ -13,7 +13,7 @@ preset:
     loudness, the spread of the 100 ms levels (levelling) and the crest factor
     (peak to RMS).
 
-Usage: scripts/measure-presets.py [BUILD_DIR]   (default: build)
+Usage: docs/tools/measure-presets.py [BUILD_DIR]   (default: build)
 Only the Python standard library is used.
 """
 import array
@@ -25,6 +25,8 @@ import sys
 import tempfile
 import wave
 
+from atomic_file import atomic_file
+
 RATE = 48000
 WINDOW = RATE // 10  # 100 ms
 STEP_WINDOW = RATE // 1000  # 1 ms, for the step timings
@@ -35,7 +37,7 @@ def write_wav(path, left, right):
     for l, r in zip(left, right):
         frames.append(max(-32767, min(32767, int(l * 32767))))
         frames.append(max(-32767, min(32767, int(r * 32767))))
-    with wave.open(path, "wb") as w:
+    with atomic_file(path) as file, wave.open(file, "wb") as w:
         w.setnchannels(2)
         w.setsampwidth(2)
         w.setframerate(RATE)
@@ -264,7 +266,7 @@ def main():
     build_dir = sys.argv[1] if len(sys.argv) > 1 else "build"
     here = os.path.dirname(os.path.abspath(__file__))
     presets = []
-    with open(os.path.join(here, "..", "presets", "factory-presets.txt")) as f:
+    with open(os.path.join(here, "..", "..", "presets", "factory-presets.txt")) as f:
         for line in f:
             if line.strip() and not line.startswith("#"):
                 fields = [x.strip() for x in line.split("|")]

@@ -13,6 +13,8 @@ from pathlib import Path
 
 import matplotlib
 
+from atomic_file import atomic_file
+
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
@@ -53,7 +55,8 @@ def read_csv(path):
 def save(figure, path):
     figure.tight_layout()
     # No timestamp or software tag, so a figure only changes when its data does.
-    figure.savefig(path, metadata={"Software": None})
+    with atomic_file(path) as file:
+        figure.savefig(file, format="png", metadata={"Software": None})
     plt.close(figure)
 
 
@@ -335,7 +338,8 @@ def main():
     if missing:
         sys.exit(f"make_figures.py: no value for {', '.join(missing)}")
     manual = re.sub(r"\{\{([^}]+)\}\}", lambda m: numbers[m.group(1)], template)
-    manual_path.write_text(manual)
+    with atomic_file(manual_path, "w", encoding="utf-8") as file:
+        file.write(manual)
 
 
 if __name__ == "__main__":

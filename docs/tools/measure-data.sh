@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Measures everything the manual plots or quotes from the built plug-in and
-# writes it as CSV files into OUT-DIR. The same build gives byte-identical
-# files on every run.
-# Usage: measure-data.sh PATH/TO/q9r-host PATH/TO/Q9R.vst3 PATH/TO/q9r-meter-trace OUT-DIR
+# writes it as CSV files into OUT-DIR, each one whole or not at all. The same
+# build gives byte-identical files on every run.
+# Usage: measure-data.sh PATH/TO/q9r-measure PATH/TO/Q9R.vst3 PATH/TO/q9r-meter-trace OUT-DIR
 set -euo pipefail
-host="$1"
+q9r_measure="$1"
 bundle="$2"
 meter_trace="$3"
 out="$4"
@@ -12,7 +12,7 @@ mkdir -p "$out"
 
 measure() {
     local file="$1"; shift
-    "$host" measure "$bundle" "$@" --out "$out/$file"
+    "$q9r_measure" "$bundle" "$@" --out "$out/$file"
 }
 
 # Settled curves: ratios at one threshold, thresholds at one ratio, in the
@@ -26,10 +26,7 @@ done
 measure static-ratio-4-fixed.csv --what static --seconds 2 --set Ratio=4 --set Threshold=-20 --set "A/R Select=Fixed"
 
 # Gain with nothing compressed, per ratio.
-echo "ratio,gain_db" > "$out/gain-by-ratio.csv"
-for ratio in 2 3 4 5 6 7 8 9 10; do
-    echo "$ratio,$("$host" measure "$bundle" --what gain --set Ratio=$ratio | tail -n 1)" >> "$out/gain-by-ratio.csv"
-done
+measure gain-by-ratio.csv --what gain --ratios 2,3,4,5,6,7,8,9,10
 
 # Tone bursts: each mode at the default times, then attack and release
 # settings in the modes that use them.
@@ -59,4 +56,4 @@ measure delay.csv --what delay --set Threshold=10 \
     --frequencies 50,100,200,500,1000,2000,3000,5000,7000,10000,12000,15000,17000,20000
 
 # The needle and the readout after a step in gain reduction.
-"$meter_trace" ratio=4 threshold=-20 arMode=0 > "$out/meter-step.csv"
+"$meter_trace" --set ratio=4 --set threshold=-20 --set arMode=0 --out "$out/meter-step.csv"

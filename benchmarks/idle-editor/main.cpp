@@ -1,16 +1,16 @@
-#include "Commands.h"
+// q9r-idle-editor: what an open editor costs its host's process while nothing
+// changes on it. benchmarks/idle-editor/idle-editor.sh runs it under Xvfb and
+// compares an open editor with an empty host window and with no window.
+
 #include "HostedPlugin.h"
+#include "HostingCommandLine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <sys/resource.h>
 
-#include <iostream>
-
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
 constexpr int settleMilliseconds = 1500;
 
 // What the whole process (every thread) has used so far: user and system CPU
@@ -72,23 +72,22 @@ private:
 
 int idleEditor (const CommandLine& commandLine)
 {
-    juce::String error;
-    const auto seconds = commandLine.numberOption ("--seconds", 10.0, error);
-    if (! seconds)
-        return fail (error);
-    if (*seconds <= 0.0 || *seconds > 600.0)
+    const auto seconds = commandLine.number ("--seconds", 10.0);
+    if (seconds <= 0.0 || seconds > 600.0)
         return fail ("--seconds must be more than 0 and at most 600");
 
     // "--editor off" hosts the plug-in the same way without a window, and
     // "--editor empty" opens an empty window of the editor's size in its place,
     // so the differences give the cost of the editor with its window and of
     // the plug-in's editor alone.
-    const auto mode = commandLine.option ("--editor", "on");
+    const auto mode = commandLine.text ("--editor", "on");
     if (mode != "on" && mode != "off" && mode != "empty")
         return fail ("--editor takes on, off or empty");
 
     HostedPlugin::prepareX11();
-    auto instance = HostedPlugin::load (commandLine.bundle, sampleRate, blockSize, error);
+    juce::String error;
+    auto instance = HostedPlugin::load (HostingCommandLine::bundle (commandLine), HostedPlugin::defaultSampleRate,
+                                        HostedPlugin::defaultBlockSize, error);
     if (instance == nullptr)
         return fail (error);
 
@@ -114,23 +113,30 @@ int idleEditor (const CommandLine& commandLine)
         window->setVisible (true);
     }
 
-    const auto usage = IdleWindow().measure (static_cast<int> (*seconds * 1000.0));
+    const auto usage = IdleWindow().measure (static_cast<int> (seconds * 1000.0));
 
-    std::cout << "idle-editor editor=" << mode << " seconds=" << *seconds << " cpu_seconds=" << usage.cpuSeconds
+    std::cout << "idle-editor editor=" << mode << " seconds=" << seconds << " cpu_seconds=" << usage.cpuSeconds
               << " wake_ups=" << usage.wakeUps << std::endl;
     window.reset();
     instance.reset();
     return 0;
 }
-} // namespace
 
 const Command idleEditorCommand {
-    "idle-editor",
+    nullptr,
+    "BUNDLE",
     "[--seconds S] [--editor on|off|empty]",
     "measure the process's CPU time while the open editor has nothing to show",
     "  --seconds S                length of the idle window after the editor settled (default 10)\n"
     "  --editor off               host the plug-in the same way without a window\n"
     "  --editor empty             open an empty window of the editor's size instead\n",
-    { "--seconds", "--editor" },
+    { { "--seconds", OptionValue::number }, { "--editor" } },
     idleEditor,
 };
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return CommandLineProgram::run (idleEditorCommand, CommandLineProgram::arguments (argc, argv, 1),
+                                    HostingCommandLine::start);
+}

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "CommandLine.h"
+
 #include <X11/Xlib.h>
 
 #include <cmath>
@@ -18,6 +20,12 @@ int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
 }
+
+// The plug-in format a bundle is loaded with: its one place to choose.
+std::unique_ptr<juce::AudioPluginFormat> formatFor (const juce::File&)
+{
+    return std::make_unique<juce::VST3PluginFormat>();
+}
 } // namespace
 
 juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error)
@@ -30,11 +38,11 @@ juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::
         return found;
     }
 
-    juce::VST3PluginFormat format;
-    format.findAllTypesForFile (found, bundle.getFullPathName());
+    const auto format = formatFor (bundle);
+    format->findAllTypesForFile (found, bundle.getFullPathName());
 
     if (found.isEmpty())
-        error = "not a loadable VST3 bundle: " + bundle.getFullPathName();
+        error = "not a loadable " + format->getName() + " bundle: " + bundle.getFullPathName();
 
     return found;
 }
@@ -47,8 +55,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, doubl
     if (found.isEmpty())
         return {};
 
-    juce::VST3PluginFormat format;
-    auto instance = format.createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
+    auto instance = formatFor (bundle)->createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
 
     if (instance == nullptr && error.isEmpty())
         error = "the bundle's plug-in could not be instantiated";
@@ -120,17 +127,15 @@ std::optional<float> valueForText (juce::AudioProcessorParameter& parameter, con
     const auto range = parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64)
                        + (unit.isNotEmpty() ? " " + unit : juce::String());
 
-    const auto numeric =
-        number.isNotEmpty() && number.containsOnly ("0123456789.+-eE") && number.containsAnyOf ("0123456789");
-    const auto value = number.getDoubleValue();
+    const auto value = CommandLine::parseNumber (number.toStdString());
 
-    if (! numeric || ! std::isfinite (value))
+    if (! value)
     {
         error = "'" + text + "' is not a number; " + name + " takes " + range;
         return std::nullopt;
     }
 
-    if (value < juce::jmin (lowest, highest) || value > juce::jmax (lowest, highest))
+    if (*value < juce::jmin (lowest, highest) || *value > juce::jmax (lowest, highest))
     {
         error = "'" + text + "' is out of range; " + name + " takes " + range;
         return std::nullopt;

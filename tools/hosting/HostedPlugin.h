@@ -5,10 +5,14 @@
 #include <functional>
 #include <memory>
 
-// Loading a VST3 bundle through JUCE's VST3 hosting, the way a DAW does, and
-// addressing its parameters by name.
+// Loading a plug-in bundle through JUCE's plug-in hosting, the way a DAW does
+// (VST3 bundles today), and addressing its parameters by name.
 namespace HostedPlugin
 {
+// What our programs host a plug-in at unless told otherwise.
+inline constexpr double defaultSampleRate = 48000.0;
+inline constexpr int defaultBlockSize = 512;
+
 // The plug-in descriptions a host scan of the bundle lists. Empty on failure,
 // with the reason in `error`.
 juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error);
@@ -47,7 +51,7 @@ bool renderBlocks (
 juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
                                  double sampleRate, int blockSize);
 
-// Runs the message loop for a while: JUCE's VST3 hosting delivers some calls
+// Runs the message loop for a while: JUCE's plug-in hosting delivers some calls
 // through the message thread.
 void pumpMessages (int milliseconds);
 

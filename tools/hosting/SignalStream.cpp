@@ -1,6 +1,6 @@
 #include "SignalStream.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "AtomicFileStream.h"
 
 #include <cmath>
 
@@ -28,8 +28,8 @@ private:
     std::unique_ptr<juce::AudioFormatReader> reader;
 };
 
-// A sine or a constant on two channels, computed sample by sample from the
-// absolute frame index so that the block size does not change the signal.
+// Two channels, each `level` times a shape: 1 for a constant, the sine of the
+// frame's phase for a tone.
 class GeneratedSource final : public Source
 {
 public:
@@ -91,60 +91,76 @@ std::unique_ptr<Source> openWav (const juce::File& file, juce::String& error)
     return std::make_unique<WavSource> (std::move (reader));
 }
 
-std::unique_ptr<Source> generated (const juce::String& constantText, const juce::String& sineText, double sampleRate,
-                                   juce::int64 length)
+std::unique_ptr<Source> constant (float left, float right, double sampleRate, juce::int64 length)
 {
-    if (constantText.isNotEmpty())
-    {
-        const auto values = juce::StringArray::fromTokens (constantText, ",", "");
-        const auto left = values[0].getFloatValue();
-        return std::make_unique<GeneratedSource> (left, values.size() > 1 ? values[1].getFloatValue() : left, 0.0,
-                                                  sampleRate, length);
-    }
+    return std::make_unique<GeneratedSource> (left, right, 0.0, sampleRate, length);
+}
 
-    if (sineText.isNotEmpty())
-    {
-        const auto values = juce::StringArray::fromTokens (sineText, ",", "");
-        const auto amplitude =
-            juce::Decibels::decibelsToGain (values.size() > 1 ? values[1].getFloatValue() : -6.0f, -1000.0f);
-        return std::make_unique<GeneratedSource> (amplitude, amplitude, values[0].getDoubleValue(), sampleRate, length);
-    }
+std::unique_ptr<Source> sine (double frequencyHz, float peakDbfs, double sampleRate, juce::int64 length)
+{
+    const auto amplitude = juce::Decibels::decibelsToGain (peakDbfs, -1000.0f);
+    return std::make_unique<GeneratedSource> (amplitude, amplitude, frequencyHz, sampleRate, length);
+}
 
-    return {};
+juce::int64 framesIn (double seconds, double sampleRate)
+{
+    return (juce::int64) std::llround (seconds * sampleRate);
+}
+
+juce::AudioBuffer<float> readAll (Source& source)
+{
+    juce::AudioBuffer<float> samples (source.getNumChannels(), (int) source.getLength());
+    source.read (samples, 0, samples.getNumSamples());
+    return samples;
 }
 
 std::unique_ptr<WavWriter> WavWriter::create (const juce::File& file, double sampleRate, int numChannels,
                                               juce::String& error)
 {
-    file.deleteFile();
-    auto stream = file.createOutputStream();
+    std::unique_ptr<WavWriter> wavWriter (new WavWriter (file));
+    std::string reason;
 
-    if (stream == nullptr)
+    if (! wavWriter->file.open (reason))
     {
-        error = "cannot write " + file.getFullPathName();
+        error = reason;
         return {};
     }
 
+    auto stream = std::make_unique<AtomicFileStream> (wavWriter->file);
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 32, {}, 0));
+    wavWriter->writer.reset (wav.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, 32, {}, 0));
 
-    if (writer == nullptr)
+    if (wavWriter->writer == nullptr)
     {
-        error = "cannot write WAV to " + file.getFullPathName();
+        error = "cannot write a WAV file of " + juce::String (numChannels) + " channels at " + juce::String (sampleRate)
+                + " Hz to " + file.getFullPathName();
         return {};
     }
 
     stream.release(); // the writer owns it now
-    return std::unique_ptr<WavWriter> (new WavWriter (std::move (writer)));
+    return wavWriter;
 }
 
-WavWriter::WavWriter (std::unique_ptr<juce::AudioFormatWriter> writerToUse)
-    : writer (std::move (writerToUse))
+WavWriter::WavWriter (const juce::File& fileToWrite)
+    : file (fileToWrite.getFullPathName().toStdString())
 {}
 
 bool WavWriter::write (const juce::AudioBuffer<float>& block, int numSamples)
 {
     return writer->writeFromAudioSampleBuffer (block, 0, numSamples);
+}
+
+bool WavWriter::finish (juce::String& error)
+{
+    writer.reset(); // completes the header
+    std::string reason;
+
+    if (! file.commit (reason))
+    {
+        error = reason;
+        return false;
+    }
+
+    return true;
 }
 } // namespace SignalStream

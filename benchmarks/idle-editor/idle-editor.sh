@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What an open editor costs while nothing changes on it, under Xvfb. The host
-# tool loads the plug-in and measures its own process (every thread) over an
-# idle window, after the windows have settled, in three ways:
+# What an open editor costs while nothing changes on it, under Xvfb.
+# q9r-idle-editor, a small host of its own, loads the plug-in and measures its
+# own process (every thread) over an idle window, after the windows have
+# settled, in three ways:
 #   off    the plug-in hosted without a window;
 #   empty  an empty window of the editor's size in the editor's place;
 #   on     the plug-in's editor, open.
@@ -10,8 +11,8 @@
 # window. Each way runs RUNS times (interleaved) for SECONDS; the medians are
 # reported as a share of one core and as wake-ups (thread switches) a second.
 #
-#   benchmarks/idle-editor.sh [BUILD_DIR [BUNDLE]]
-#   RUNS=5 SECONDS_PER_RUN=20 benchmarks/idle-editor.sh
+#   benchmarks/idle-editor/idle-editor.sh [BUILD_DIR [BUNDLE]]
+#   RUNS=5 SECONDS_PER_RUN=20 benchmarks/idle-editor/idle-editor.sh
 set -euo pipefail
 
 build=${1:-build}
@@ -20,7 +21,7 @@ runs=${RUNS:-3}
 seconds=${SECONDS_PER_RUN:-20}
 
 measure() {
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/q9r-host" idle-editor "$bundle" --seconds "$seconds" --editor "$1" |
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$build/q9r-idle-editor" "$bundle" --seconds "$seconds" --editor "$1" |
         sed -n 's/.*cpu_seconds=\([0-9.e+-]*\) wake_ups=\([0-9]*\).*/\1 \2/p'
 }
 

@@ -1,8 +1,8 @@
 #include "Measurements.h"
 
-#include "HostedPlugin.h"
-#include "SignalFiles.h"
 #include "FourierAnalysis.h"
+#include "HostedPlugin.h"
+#include "SignalStream.h"
 
 #include <cmath>
 
@@ -37,12 +37,20 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const Setu
     return HostedPlugin::render (instance, input, setup.sampleRate, setup.blockSize);
 }
 
+// `seconds` of a sine on both channels.
+juce::AudioBuffer<float> sine (const Setup& setup, double frequencyHz, double peakDbfs, double seconds)
+{
+    return SignalStream::readAll (*SignalStream::sine (frequencyHz, (float) peakDbfs, setup.sampleRate,
+                                                       SignalStream::framesIn (seconds, setup.sampleRate)));
+}
+
 // The pilot's output when nothing drives the compressor, averaged over the
 // second half: the reference that a gain of 1 produces.
 double pilotReference (juce::AudioPluginInstance& instance, const Setup& setup)
 {
-    const auto silence = SignalFiles::constant (0.0f, 0.0f, setup.sampleRate, 0.5);
-    const auto output = render (instance, setup, withPilot (silence.samples));
+    const auto silence =
+        SignalStream::constant (0.0f, 0.0f, setup.sampleRate, SignalStream::framesIn (0.5, setup.sampleRate));
+    const auto output = render (instance, setup, withPilot (SignalStream::readAll (*silence)));
     const auto half = output.getNumSamples() / 2;
     double sum = 0.0;
 
@@ -80,8 +88,7 @@ std::vector<StaticPoint> staticCurve (juce::AudioPluginInstance& instance, const
     for (int index = 0; index < count; ++index)
     {
         const auto level = fromDbfs + stepDb * index;
-        const auto sine = SignalFiles::sine (1000.0, (float) level, setup.sampleRate, seconds);
-        const auto output = render (instance, setup, withPilot (sine.samples));
+        const auto output = render (instance, setup, withPilot (sine (setup, 1000.0, level, seconds)));
         const auto half = output.getNumSamples() / 2;
 
         double sumOfSquares = 0.0;
@@ -132,8 +139,7 @@ std::vector<TracePoint> burstTrace (juce::AudioPluginInstance& instance, const S
 std::vector<SpectrumPoint> outputSpectrum (juce::AudioPluginInstance& instance, const Setup& setup, double frequencyHz,
                                            double peakDbfs, double seconds, int fftSize)
 {
-    const auto sine = SignalFiles::sine (frequencyHz, (float) peakDbfs, setup.sampleRate, seconds);
-    const auto output = render (instance, setup, sine.samples);
+    const auto output = render (instance, setup, sine (setup, frequencyHz, peakDbfs, seconds));
     const auto levels = Spectrum::levelsDbfs (leftChannel (output, output.getNumSamples() - fftSize, fftSize));
 
     std::vector<SpectrumPoint> spectrum;
@@ -146,8 +152,7 @@ std::vector<SpectrumPoint> outputSpectrum (juce::AudioPluginInstance& instance, 
 double outputPhase (juce::AudioPluginInstance& instance, const Setup& setup, double frequencyHz, double peakDbfs,
                     double seconds)
 {
-    const auto sine = SignalFiles::sine (frequencyHz, (float) peakDbfs, setup.sampleRate, seconds);
-    const auto output = render (instance, setup, sine.samples);
+    const auto output = render (instance, setup, sine (setup, frequencyHz, peakDbfs, seconds));
     const auto half = output.getNumSamples() / 2;
     return Spectrum::phaseAt (leftChannel (output, half, output.getNumSamples() - half), frequencyHz, setup.sampleRate);
 }
