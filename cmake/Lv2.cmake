@@ -29,10 +29,12 @@ function(q9r_configure_lv2_bundle)
     # no other plug-in's code in the host's process.
     target_link_options(Q9R_LV2 PRIVATE
         "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
-    set_target_properties(Q9R_LV2 PROPERTIES LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
+    set_property(TARGET Q9R_LV2 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
 
     # JUCE's helper has written manifest.ttl, dsp.ttl and ui.ttl by now (its
-    # POST_BUILD step comes first); correct what it cannot know.
+    # POST_BUILD step comes first); correct what it cannot know. A change to
+    # the corrections links the bundle again, so the helper writes afresh.
+    set_property(TARGET Q9R_LV2 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/Lv2Metadata.cmake")
     add_custom_command(TARGET Q9R_LV2 POST_BUILD
         COMMAND "${CMAKE_COMMAND}"
             "-DBUNDLE_DIR=${Q9R_LV2_BUNDLE_DIR}"

@@ -10,6 +10,8 @@
 #   the domain of the doap properties JUCE uses.
 # - The processor publishes one unnamed program because VST3 hosts need one;
 #   JUCE turns it into an LV2 preset with an empty label, which is left out.
+# - Each parameter gets its ID as its symbol: without one, hosts derive a
+#   symbol from the parameter's URI, which gives "tolvenmark_q9r_ratio".
 # - Port properties are for ports: JUCE also writes them on the parameters,
 #   where the LV2 schema does not allow them. The scale points stay.
 # - The editor's description lists ui:noUserResize (a feature) as extension
@@ -47,6 +49,16 @@ function(q9r_expect_absent text needle file)
     if(NOT found EQUAL -1)
         message(FATAL_ERROR "${file}: still contains '${needle}' after the corrections")
     endif()
+endfunction()
+
+# How often `needle` occurs in `text` (the file's semicolons rule out lists).
+function(q9r_count text needle out_var)
+    string(LENGTH "${text}" full)
+    string(REPLACE "${needle}" "" without "${text}")
+    string(LENGTH "${without}" shorter)
+    string(LENGTH "${needle}" each)
+    math(EXPR count "(${full} - ${shorter}) / ${each}")
+    set(${out_var} ${count} PARENT_SCOPE)
 endfunction()
 
 function(q9r_read_ttl name out_var)
@@ -97,6 +109,13 @@ q9r_replace_once(dsp "${juce_description}"
     "\tdoap:description \"${DESCRIPTION}\" ;\n\tdoap:license <${LICENSE_URI}> ;\n" dsp.ttl)
 q9r_replace_once(dsp "\t\tfoaf:homepage <> ;\n" "" dsp.ttl)
 q9r_replace_once(dsp "\t\tfoaf:mbox <> ;\n" "" dsp.ttl)
+q9r_count("${dsp}" "\n\ta lv2:Parameter ;\n" parameter_count)
+string(REGEX REPLACE "\nplug:([A-Za-z_][A-Za-z0-9_]*)\n\ta lv2:Parameter ;\n"
+    "\nplug:\\1\n\ta lv2:Parameter ;\n\tlv2:symbol \"\\1\" ;\n" dsp "${dsp}")
+q9r_count("${dsp}" "\n\ta lv2:Parameter ;\n\tlv2:symbol \"" symbol_count)
+if(parameter_count EQUAL 0 OR NOT parameter_count EQUAL symbol_count)
+    message(FATAL_ERROR "dsp.ttl: ${symbol_count} of ${parameter_count} parameters have an ID that can be a symbol")
+endif()
 # Parameter blocks indent their properties by one tab, port blocks by two.
 string(REGEX REPLACE "\n\tlv2:portProperty [^\n]*;\n" "\n" dsp "${dsp}")
 q9r_expect_absent("${dsp}" "<>" dsp.ttl)
