@@ -58,11 +58,14 @@ done
 "$cmake" --install "$build_dir" --component lv2 --prefix "$work/prefix" >/dev/null
 export LV2_PATH="$work/prefix/lib/lv2"
 
-# A server of our own, found by name, so no other JACK user is disturbed.
+# A server of our own, found by name, so no other JACK user is disturbed. On a
+# loaded machine a cycle can run late: the long client timeout keeps JACK from
+# dropping a client for it, and a glitch barely moves a level measured over a
+# second.
 export JACK_DEFAULT_SERVER="q9r-test-$$"
-jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 256 >"$work/jackd.log" 2>&1 &
+jackd --no-realtime --name "$JACK_DEFAULT_SERVER" --timeout 5000 -d dummy -r "$rate" -p 256 >"$work/jackd.log" 2>&1 &
 jackd_pid=$!
-jack_wait --wait --timeout 10 >/dev/null || die "the JACK server did not start"
+jack_wait --wait --timeout 10 >/dev/null 2>&1 || die "the JACK server did not start"
 
 # jalv reads commands from its standard input and quits at its end, so it gets
 # a pipe that stays open until stop_all closes it. -s: jalv passes parameter
@@ -90,7 +93,7 @@ for level in "${levels[@]}"; do
     line=$(grep "^segment $level.00 output RMS" "$work/probe.log") || die "no measurement for $level dBFS"
     read -r _ _ _ _ left right _ <<<"$line"
     reference=$("$host" render "$vst3_bundle" --sine "1000,$level" --seconds "$seconds" --rate "$rate" \
-        --set Ratio=4 --set Threshold=-20 | sed -n 's/^output RMS \(-\?[0-9.]*\) dBFS.*/\1/p')
+        --set Ratio=4 --set Threshold=-20 2>>"$work/q9r-host.log" | sed -n 's/^output RMS \(-\?[0-9.]*\) dBFS.*/\1/p')
     [[ -n "$reference" ]] || die "q9r-host gave no output level for $level dBFS"
     measured[$level]=$left
     for channel in "$left" "$right"; do
