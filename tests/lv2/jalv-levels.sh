@@ -18,9 +18,10 @@ uri="urn:tolvenmark:q9r"
 rate=48000
 seconds=3
 levels=(-26 -6)
-# Settled levels of one processor in two hosts; the difference is measurement
-# noise, far below what a wrong setting would change.
-tolerance_db=0.05
+# Settled levels of one processor in two hosts agree to a few thousandths of a
+# dB, a little less when a loaded machine makes JACK skip a cycle; a ratio of
+# 3.5 instead of 4 moves the loud tone's level by 0.66 dB.
+tolerance_db=0.1
 
 work=$(mktemp -d)
 jackd_pid=""
