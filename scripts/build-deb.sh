@@ -13,7 +13,7 @@ scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
     ${Q9R_JUCE_DIR:+-DQ9R_JUCE_DIR="$Q9R_JUCE_DIR"} >/dev/null
-cmake --build build --target Q9R_VST3 q9r-host q9r_presets q9r_manual q9r_changelog
+cmake --build build --target Q9R_VST3 Q9R_LV2 q9r-host q9r_presets q9r_manual q9r_changelog
 (cd build && cpack --config CPackConfig.cmake -B "$PWD")
 
 deb=$(ls build/q9r_*_amd64.deb)
