@@ -4,7 +4,8 @@
 # -20 dB, set through the host as LV2 parameters. A probe plays 1 kHz sines
 # 20 dB apart through it and measures the settled output levels, which must
 # match what the VST3 gives for the same tones and settings (q9r-host), the
-# louder tone compressed. JACK runs in real time and is not sample-aligned, so
+# louder tone compressed; again after JACK's blocks grow 8 times longer than
+# the block length jalv declared to the plug-in. JACK runs in real time and is not sample-aligned, so
 # levels are compared, not samples. Everything started here is stopped here;
 # nothing is installed outside a scratch folder.
 # Usage: jalv-levels.sh PATH/TO/cmake BUILD-DIR PATH/TO/q9r-jack-level-probe PATH/TO/q9r-host PATH/TO/Q9R.vst3
@@ -52,7 +53,7 @@ die() {
     exit 1
 }
 
-for tool in jackd jack_wait jalv; do
+for tool in jackd jack_wait jack_bufsize jalv; do
     command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
@@ -77,33 +78,51 @@ exec 3<>"$work/jalv-input"
 jalv -n q9r -x -s -c ratio=4 -c threshold=-20 "$uri" <"$work/jalv-input" >"$work/jalv.log" 2>&1 3>&- &
 jalv_pid=$!
 
+# Two runs: at the block length jalv declared when it created the instance,
+# then with JACK's blocks made 8 times longer. jalv keeps the instance, so the
+# plug-in gets blocks longer than the host declared and must sound the same.
+declared_block=256
+long_block=2048
 level_list=$(IFS=,; echo "${levels[*]}")
-"$probe" --to q9r:audio_in_1,q9r:audio_in_2 --from q9r:audio_out_1,q9r:audio_out_2 \
-    --levels "$level_list" --seconds "$seconds" --measure-seconds 1 --wait-seconds 20 >"$work/probe.log" 2>&1 \
-    || die "the probe failed"
-cat "$work/probe.log"
-kill -0 "$jalv_pid" 2>/dev/null || die "jalv is no longer running"
+for block in "$declared_block" "$long_block"; do
+    if ((block != declared_block)); then
+        jack_bufsize "$block" >>"$work/jackd.log" 2>&1 || die "JACK did not take a block length of $block"
+    fi
+    "$probe" --to q9r:audio_in_1,q9r:audio_in_2 --from q9r:audio_out_1,q9r:audio_out_2 \
+        --levels "$level_list" --seconds "$seconds" --measure-seconds 1 --wait-seconds 20 \
+        >"$work/probe-$block.log" 2>&1 || die "the probe failed at a block length of $block"
+    cat "$work/probe-$block.log"
+    grep -q "block $block frames" "$work/probe-$block.log" || die "JACK did not run blocks of $block frames"
+    kill -0 "$jalv_pid" 2>/dev/null || die "jalv is no longer running"
+done
 stop_all
 # jalv writes its log when it quits.
 grep -q "^ratio = 4" "$work/jalv.log" && grep -q "^threshold = -20" "$work/jalv.log" \
     || die "jalv did not take the parameter values"
+grep -q "^Block length: $declared_block frames" "$work/jalv.log" \
+    || die "jalv did not declare a block length of $declared_block"
 
 failures=0
+check() {
+    if awk -v a="$2" -v b="$3" -v t="$tolerance_db" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; then
+        echo "ok: $1: LV2 in jalv $2 dBFS, VST3 $3 dBFS"
+    else
+        echo "FAIL: $1: LV2 in jalv $2 dBFS, VST3 $3 dBFS"
+        failures=$((failures + 1))
+    fi
+}
 declare -A measured
 for level in "${levels[@]}"; do
-    line=$(grep "^segment $level.00 output RMS" "$work/probe.log") || die "no measurement for $level dBFS"
-    read -r _ _ _ _ left right _ <<<"$line"
     reference=$("$host" render "$vst3_bundle" --sine "1000,$level" --seconds "$seconds" --rate "$rate" \
         --set Ratio=4 --set Threshold=-20 2>>"$work/q9r-host.log" | sed -n 's/^output RMS \(-\?[0-9.]*\) dBFS.*/\1/p')
     [[ -n "$reference" ]] || die "q9r-host gave no output level for $level dBFS"
-    measured[$level]=$left
-    for channel in "$left" "$right"; do
-        if awk -v a="$channel" -v b="$reference" -v t="$tolerance_db" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; then
-            echo "ok: $level dBFS sine: LV2 in jalv $channel dBFS, VST3 $reference dBFS"
-        else
-            echo "FAIL: $level dBFS sine: LV2 in jalv $channel dBFS, VST3 $reference dBFS"
-            failures=$((failures + 1))
-        fi
+    for block in "$declared_block" "$long_block"; do
+        line=$(grep "^segment $level.00 output RMS" "$work/probe-$block.log") \
+            || die "no measurement for $level dBFS at a block length of $block"
+        read -r _ _ _ _ left right _ <<<"$line"
+        check "$level dBFS sine, blocks of $block, left" "$left" "$reference"
+        check "$level dBFS sine, blocks of $block, right" "$right" "$reference"
+        measured[$level]=$left
     done
 done
 
