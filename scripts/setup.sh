@@ -39,7 +39,7 @@ echo "Installed $install_dir/Q9R.vst3, the factory presets in $preset_dir and $l
 echo
 
 echo "== What an LV2 host sees =="
-lv2info urn:tolvenmark:q9r | sed -n '2,6p'
+lv2info urn:tolvenmark:q9r | sed -n '1,5p'
 echo
 
 echo "== What a host sees =="
