@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VENDOR Tolvenmark)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL plugin tool presets manual docs)
+set(CPACK_COMPONENTS_ALL plugin lv2 tool presets manual docs)
 
 set(CPACK_DEBIAN_PACKAGE_NAME q9r)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -18,18 +18,19 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo compressor plug-in (VST3)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo compressor plug-in (VST3 and LV2)")
 # CPack puts the summary on the first line and indents this text below it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Q9R is a stereo compressor for VST3 hosts on Linux. Its gain computer models
-a gain cell with a fast and a slow charge, a detector that listens through
-the cell's own feedback, and switchable attack and release timing. It has
-seven parameters (ratio, threshold, attack, release, attack/release mode,
-output gain and 4x oversampling) and an editor with a needle
-gain-reduction meter.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Q9R is a stereo compressor for VST3 and LV2 hosts on Linux. Its gain
+computer models a gain cell with a fast and a slow charge, a detector that
+listens through the cell's own feedback, and switchable attack and release
+timing. It has seven parameters (ratio, threshold, attack, release,
+attack/release mode, output gain and 4x oversampling) and an editor with a
+needle gain-reduction meter.
 
-The package installs the plug-in into /usr/lib/vst3, factory presets into
-/usr/share/vst3/presets, and q9r-host, a small command-line host for trying
-the plug-in, its states and presets without a DAW.")
+The package installs the plug-in into /usr/lib/vst3 and /usr/lib/lv2,
+factory presets into /usr/share/vst3/presets, and q9r-host, a small
+command-line host for trying the plug-in, its states and presets without a
+DAW.")
 
 # dpkg-shlibdeps finds the libraries the plug-in and the tool link (libX11
 # among them, which q9r-host links). JUCE opens more with dlopen at run time

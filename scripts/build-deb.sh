@@ -11,7 +11,7 @@ scripts/install-deps.sh
 source scripts/lib/juce-dir.sh
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target Q9R_VST3 q9r-host q9r_presets q9r_manual q9r_changelog
+cmake --build --preset release --target Q9R_VST3 Q9R_LV2 q9r-host q9r_presets q9r_manual q9r_changelog
 (cd build && cpack --config CPackConfig.cmake -B "$PWD")
 
 deb=$(ls build/q9r_*_amd64.deb)

@@ -12,6 +12,7 @@ packages=(
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils
     lintian time
+    lv2-dev serdi sordi lilv-utils jalv jackd2 libjack-jackd2-dev
 )
 if [[ "${1:-}" == docs ]]; then
     packages+=(python3 python3-matplotlib)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine: installs the system
 # packages, fetches JUCE, builds the plug-in and the host tool, installs
-# Q9R.vst3 and its factory presets into ~/.vst3 and shows the installed
-# bundle working in a host.
+# Q9R.vst3 and its factory presets into ~/.vst3 and Q9R.lv2 into ~/.lv2, and
+# shows the installed bundles as hosts see them.
 #
 # Environment: Q9R_JUCE_DIR=/path/to/JUCE builds with a JUCE of your own.
 set -euo pipefail
@@ -13,14 +13,14 @@ source scripts/lib/juce-dir.sh
 
 build_dir=build
 cmake --preset release
-cmake --build --preset release --target Q9R_VST3 q9r-host q9r_presets
+cmake --build --preset release --target Q9R_VST3 Q9R_LV2 q9r-host q9r_presets
 
 # The same install rules a package uses, staged and then moved to the user's
-# VST3 folders: ~/.vst3 for the bundle and ~/.vst3/presets/Tolvenmark/Q9R for
-# the factory presets.
+# plug-in folders: ~/.vst3 for the VST3 bundle, ~/.vst3/presets/Tolvenmark/Q9R
+# for the factory presets and ~/.lv2 for the LV2 bundle.
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-for component in plugin presets; do
+for component in plugin presets lv2; do
     cmake --install "$build_dir" --component "$component" --prefix "$stage" >/dev/null
 done
 
@@ -30,8 +30,16 @@ mkdir -p "$install_dir" "$preset_dir"
 rm -rf "$install_dir/Q9R.vst3"
 cp -R "$stage/lib/vst3/Q9R.vst3" "$install_dir/"
 cp "$stage/share/vst3/presets/Tolvenmark/Q9R/"*.vstpreset "$preset_dir/"
+lv2_dir="$HOME/.lv2"
+mkdir -p "$lv2_dir"
+rm -rf "$lv2_dir/Q9R.lv2"
+cp -R "$stage/lib/lv2/Q9R.lv2" "$lv2_dir/"
 echo
-echo "Installed $install_dir/Q9R.vst3 and the factory presets in $preset_dir"
+echo "Installed $install_dir/Q9R.vst3, the factory presets in $preset_dir and $lv2_dir/Q9R.lv2"
+echo
+
+echo "== What an LV2 host sees =="
+lv2info urn:tolvenmark:q9r | sed -n '1,5p'
 echo
 
 echo "== What a host sees =="

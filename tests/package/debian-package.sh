@@ -2,7 +2,8 @@
 # The Debian package, packed from this build tree: lintian finds no errors,
 # apt resolves its dependencies on this machine, and installed into a scratch
 # root with dpkg's own --instdir/--admindir (never into the system) its
-# q9r-host renders through its bundle and loads every preset it ships; removing
+# q9r-host renders through its bundle and loads every preset it ships, and
+# lilv finds its LV2 bundle; removing
 # it from that root leaves none of its files behind.
 # Usage: debian-package.sh PATH/TO/cpack BUILD-DIR
 set -euo pipefail
@@ -44,6 +45,10 @@ for preset in "${presets[@]}"; do
     "$host" describe "$bundle" --preset "$preset" >/dev/null
     echo "loaded $(basename "$preset")"
 done
+for file in manifest.ttl dsp.ttl ui.ttl libQ9R.so; do
+    test -s "$root/usr/lib/lv2/Q9R.lv2/$file"
+done
+LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qx "urn:tolvenmark:q9r"
 test -s "$root/usr/share/man/man1/q9r-host.1.gz"
 test -s "$root/usr/share/doc/q9r/copyright"
 test -s "$root/usr/share/doc/q9r/changelog.Debian.gz"

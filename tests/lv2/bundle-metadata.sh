@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The LV2 bundle as `cmake --install` lays it out, read the way LV2 hosts read
+# it: every Turtle file parses (serdi) and passes the LV2 schema
+# (lv2_validate, which exits 0 on a syntax error, hence both); lilv finds the
+# plug-in under its URI, files it as a compressor, names its maker without
+# the empty web and mail addresses JUCE would write, lists no unnamed preset,
+# and gives each parameter its ID as URI suffix and symbol; the library
+# exports only the two LV2 entry points. Everything happens in a scratch
+# folder: LV2_PATH points there and nowhere else.
+# Usage: bundle-metadata.sh PATH/TO/cmake BUILD-DIR
+set -euo pipefail
+cmake="$1"
+build_dir="$2"
+uri="urn:tolvenmark:q9r"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+
+for tool in serdi lv2_validate sord_validate lv2info lv2ls nm; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+"$cmake" --install "$build_dir" --component lv2 --prefix "$work/prefix" >/dev/null
+bundle="$work/prefix/lib/lv2/Q9R.lv2"
+ttl_files=("$bundle"/*.ttl)
+[[ "$(cd "$bundle" && ls | sort | tr '\n' ' ')" == "dsp.ttl libQ9R.so manifest.ttl ui.ttl " ]] \
+    || fail "the installed bundle holds: $(ls "$bundle")"
+
+echo "== Turtle syntax (serdi) =="
+for file in "${ttl_files[@]}"; do
+    if serdi -q "$file" >/dev/null; then ok "$(basename "$file") parses"; else fail "$(basename "$file") does not parse"; fi
+done
+# The syntax check itself must be able to fail: a truncated file is refused.
+head -c 200 "$bundle/dsp.ttl" >"$work/truncated.ttl"
+if serdi -q "$work/truncated.ttl" >/dev/null 2>&1; then fail "serdi accepted a truncated file"; fi
+
+echo "== LV2 schema (lv2_validate) =="
+if lv2_validate "${ttl_files[@]}" >"$work/validate.log" 2>&1 && grep -q "^Found 0 errors" "$work/validate.log"; then
+    ok "no schema errors"
+else
+    cat "$work/validate.log"
+    fail "lv2_validate found errors"
+fi
+
+# The bundle as hosts see it, with LV2's core description beside it for the
+# class names (LV2 hosts always have it installed).
+mkdir "$work/lv2"
+ln -s "$bundle" "$work/lv2/Q9R.lv2"
+ln -s /usr/lib/lv2/core.lv2 "$work/lv2/core.lv2"
+export LV2_PATH="$work/lv2"
+
+echo "== lilv (lv2ls, lv2info) =="
+[[ "$(lv2ls)" == "$uri" ]] || fail "lv2ls lists: $(lv2ls)"
+lv2info "$uri" >"$work/info.txt"
+expect_line() {
+    if grep -qE "$1" "$work/info.txt"; then ok "lv2info: $2"; else fail "lv2info shows no '$1'"; fi
+}
+expect_no_line() {
+    if grep -qE "$1" "$work/info.txt"; then fail "lv2info shows: $(grep -E "$1" "$work/info.txt")"; else ok "$2"; fi
+}
+expect_line "^\s+Name:\s+Q9R$" "name"
+expect_line "^\s+Class:\s+Compressor Plugin$" "class"
+expect_line "^\s+Author:\s+Tolvenmark$" "maker"
+expect_no_line "Author (Email|Homepage)" "no empty web or mail address resolved to a file"
+expect_line "^\s+Binary:\s+file://.*/Q9R.lv2/libQ9R.so$" "library"
+for feature in urid#map options#options buf-size#boundedBlockLength; do
+    expect_line "^\s+(Required Features:)?\s+http://lv2plug.in/ns/ext/$feature$" "requires $feature"
+done
+# lilv prints each preset's label on a line of its own below "Presets:", up
+# to an empty line; JUCE's unnamed program would show as a line of blanks.
+presets=$(awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } listing { count++ } END { print count + 0 }' \
+    "$work/info.txt")
+if ((presets == 0)); then ok "no unnamed preset"; else fail "lv2info lists $presets presets"; fi
+
+echo "== parameters =="
+# The property URIs are what LV2 sessions store: the plug-in URI and the
+# parameter ID. Each carries the ID as its symbol.
+serdi -q -o ntriples "$bundle/dsp.ttl" >"$work/dsp.nt"
+for id in ratio threshold attack release arMode outputGain oversamplingX4; do
+    if grep -qF "<$uri:$id> <http://lv2plug.in/ns/lv2core#symbol> \"$id\" ." "$work/dsp.nt"; then
+        ok "parameter $uri:$id"
+    else
+        fail "no parameter $uri:$id with symbol $id"
+    fi
+done
+parameters=$(grep -c "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://lv2plug.in/ns/lv2core#Parameter> \.$" \
+    "$work/dsp.nt" || true)
+((parameters == 7)) || fail "dsp.ttl declares $parameters parameters, not 7"
+
+echo "== exported symbols =="
+exports=$(nm -D --defined-only "$bundle/libQ9R.so" | awk '{ print $3 }' | sort | tr '\n' ' ')
+if [[ "$exports" == "lv2_descriptor lv2ui_descriptor " ]]; then ok "exports $exports"; else fail "exports: $exports"; fi
+
+if ((failures > 0)); then
+    echo "$failures failed"
+    exit 1
+fi
+echo "all passed"
