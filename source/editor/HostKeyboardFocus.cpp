@@ -1,5 +1,9 @@
 #include "HostKeyboardFocus.h"
 
+#include "editor/WindowKeyEvents.h"
+
+#include <algorithm>
+
 namespace
 {
 X11FocusConnection::WindowId windowOf (const juce::ComponentPeer& peer)
@@ -8,6 +12,62 @@ X11FocusConnection::WindowId windowOf (const juce::ComponentPeer& peer)
         reinterpret_cast<juce::pointer_sized_uint> (peer.getNativeHandle()));
 }
 } // namespace
+
+// Follows the X window an editor is shown in (JUCE makes a new one each time
+// the editor goes into a host's window) and keeps track of whether that window
+// asks for key events, so that the X server is asked only on a change.
+class HostKeyboardFocus::EditorWindow : private juce::ComponentMovementWatcher
+{
+public:
+    EditorWindow (juce::Component& editorToFollow, HostKeyboardFocus& ownerToTell)
+        : ComponentMovementWatcher (&editorToFollow),
+          editor (editorToFollow),
+          owner (ownerToTell)
+    {}
+
+    juce::Component& getEditor() const noexcept { return editor; }
+
+    void receiveKeys (bool shouldReceiveKeys)
+    {
+        auto* peer = editor.getPeer();
+
+        if (peer == nullptr)
+            return;
+
+        // JUCE's new windows ask for key events, so a window not seen before is
+        // always told.
+        const auto window = windowOf (*peer);
+
+        if (window == knownWindow && shouldReceiveKeys == receivesKeys)
+            return;
+
+        if (WindowKeyEvents::select (*peer, shouldReceiveKeys))
+        {
+            knownWindow = window;
+            receivesKeys = shouldReceiveKeys;
+        }
+    }
+
+private:
+    using ComponentMovementWatcher::componentMovedOrResized;
+    using ComponentMovementWatcher::componentVisibilityChanged;
+
+    void componentPeerChanged() override
+    {
+        knownWindow = X11FocusConnection::none;
+        owner.updateEditorWindowKeys();
+    }
+
+    void componentMovedOrResized (bool, bool) override {}
+    void componentVisibilityChanged() override {}
+
+    juce::Component& editor;
+    HostKeyboardFocus& owner;
+    WindowId knownWindow = X11FocusConnection::none;
+    bool receivesKeys = true;
+
+    JUCE_DECLARE_NON_COPYABLE (EditorWindow)
+};
 
 HostKeyboardFocus::HostKeyboardFocus()
 {
@@ -24,12 +84,27 @@ void HostKeyboardFocus::watch (juce::Component& editor)
 {
     editors.add (&editor);
     editor.addMouseListener (this, true);
+    editorWindows.push_back (std::make_unique<EditorWindow> (editor, *this));
+    updateEditorWindowKeys();
 }
 
 void HostKeyboardFocus::unwatch (juce::Component& editor)
 {
     editor.removeMouseListener (this);
     editors.removeAllInstancesOf (&editor);
+    editorWindows.erase (std::remove_if (editorWindows.begin(), editorWindows.end(),
+                                         [&] (const auto& window) { return &window->getEditor() == &editor; }),
+                         editorWindows.end());
+}
+
+void HostKeyboardFocus::updateEditorWindowKeys()
+{
+    // Only text entry needs keys, and only the editor it happens in asks for
+    // them; any other key is the host's.
+    auto* textEntry = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+
+    for (auto& window : editorWindows)
+        window->receiveKeys (textEntry != nullptr && window->getEditor().isParentOf (textEntry));
 }
 
 void HostKeyboardFocus::listenToAllWindows (bool shouldListen)
@@ -92,17 +167,24 @@ void HostKeyboardFocus::mouseExit (const juce::MouseEvent& event)
 void HostKeyboardFocus::mouseDown (const juce::MouseEvent&)
 {
     // JUCE's window has just taken the focus for this press.
+    updateEditorWindowKeys();
     giveFocusBackToHost();
 }
 
 void HostKeyboardFocus::mouseUp (const juce::MouseEvent&)
 {
+    // A click on a value box opens it for typing before this is heard, so its
+    // window asks for keys before the user can type.
+    updateEditorWindowKeys();
     giveFocusBackToHost();
 }
 
 void HostKeyboardFocus::globalFocusChanged (juce::Component*)
 {
-    // Typing into a value box has ended (Enter, Escape or a click elsewhere).
+    // Typing into a value box has started or ended (Enter, Escape or a click
+    // elsewhere). The window stops asking for keys before the focus goes
+    // back, so the first key the host's window can get is not taken from it.
+    updateEditorWindowKeys();
     giveFocusBackToHost();
 }
 

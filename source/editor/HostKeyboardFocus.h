@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 // Keeps the keyboard with the host. JUCE's X11 windows take the input focus
 // on every mouse press, which would leave the host's shortcuts dead after a
@@ -20,6 +21,11 @@
 // them or a popup menu is open, to all of the plug-in's windows, popup menus
 // included. That process-wide listening makes JUCE poll the pointer, so it
 // stops when the pointer has left: an idle editor polls nothing.
+//
+// Handing the focus back is not enough for keys typed while the pointer rests
+// over an editor: X gives those to the plug-in's window whenever that window
+// asks for them. So an editor's window asks for key events only while one of
+// its value boxes is being edited, and from the moment its window is made.
 class HostKeyboardFocus : private juce::MouseListener, private juce::FocusChangeListener
 {
 public:
@@ -31,6 +37,7 @@ public:
 
 private:
     using WindowId = X11FocusConnection::WindowId;
+    class EditorWindow;
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -39,6 +46,7 @@ private:
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
     void listenToAllWindows (bool shouldListen);
+    void updateEditorWindowKeys();
     X11FocusConnection* getConnection();
     void rememberHostFocus (const juce::Component& underPointer);
     void giveFocusBackToHost();
@@ -46,6 +54,7 @@ private:
     static bool isPluginWindow (WindowId window);
 
     juce::Array<juce::Component::SafePointer<juce::Component>> editors;
+    std::vector<std::unique_ptr<EditorWindow>> editorWindows;
     bool listeningToAllWindows = false;
 
     std::unique_ptr<X11FocusConnection> connection;

@@ -3,8 +3,10 @@
 #include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/iplugincompatibility.h>
+#include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
 
 #include <gtest/gtest.h>
 
@@ -292,5 +294,66 @@ TEST_F (Module, CompatibilityClassDeclaresNoOlderClasses)
             compact += c;
     EXPECT_EQ (compact, "[]");
     compatibility->release();
+}
+// A host may offer the keys its window receives to the plug-in's view first
+// and act on them only when the view declines. The editor uses no keys that
+// way (typing into a value box goes through its own window), so it declines
+// every one, and the host's shortcuts keep working.
+TEST_F (Module, TheEditorViewDeclinesTheKeysAHostOffersIt)
+{
+    const auto create = [] (const ClassId& id, const char* iid) -> FUnknown* {
+        void* object = nullptr;
+        factory->createInstance (reinterpret_cast<FIDString> (id.data()), iid, &object);
+        return static_cast<FUnknown*> (object);
+    };
+
+    auto* component = static_cast<Vst::IComponent*> (create (componentId, Vst::IComponent_iid));
+    auto* controller = static_cast<Vst::IEditController*> (create (controllerId, Vst::IEditController_iid));
+    ASSERT_NE (component, nullptr);
+    ASSERT_NE (controller, nullptr);
+    ASSERT_EQ (component->initialize (nullptr), kResultOk);
+    ASSERT_EQ (controller->initialize (nullptr), kResultOk);
+
+    // Connected as a host connects them, so the controller finds the processor.
+    Vst::IConnectionPoint* componentPoint = nullptr;
+    Vst::IConnectionPoint* controllerPoint = nullptr;
+    ASSERT_EQ (component->queryInterface (Vst::IConnectionPoint_iid, reinterpret_cast<void**> (&componentPoint)),
+               kResultOk);
+    ASSERT_EQ (controller->queryInterface (Vst::IConnectionPoint_iid, reinterpret_cast<void**> (&controllerPoint)),
+               kResultOk);
+    componentPoint->connect (controllerPoint);
+    controllerPoint->connect (componentPoint);
+
+    auto* view = controller->createView (Vst::ViewType::kEditor);
+    ASSERT_NE (view, nullptr);
+
+    // The SDK's virtual key codes (keycodes.h, which JUCE's copy of the SDK leaves out).
+    constexpr int16 keyReturn = 4, keyEscape = 6, keySpace = 7, keyLeft = 11, keyUp = 12;
+
+    const struct
+    {
+        const char* name;
+        char16 character;
+        int16 keyCode;
+    } keys[] = {
+        { "space", u' ', keySpace }, { "q", u'q', 0 },   { "m", u'm', 0 },           { "8", u'8', 0 },
+        { "left", 0, keyLeft },      { "up", 0, keyUp }, { "return", 0, keyReturn }, { "escape", 0, keyEscape },
+    };
+
+    for (const auto& key : keys)
+    {
+        EXPECT_EQ (view->onKeyDown (key.character, key.keyCode, 0), kResultFalse) << key.name << " pressed";
+        EXPECT_EQ (view->onKeyUp (key.character, key.keyCode, 0), kResultFalse) << key.name << " released";
+    }
+
+    view->release();
+    componentPoint->disconnect (controllerPoint);
+    controllerPoint->disconnect (componentPoint);
+    componentPoint->release();
+    controllerPoint->release();
+    controller->terminate();
+    component->terminate();
+    controller->release();
+    component->release();
 }
 } // namespace

@@ -121,6 +121,17 @@ juce::Rectangle<int> X11TestInput::screenBoundsOf (WindowId window) const
     return { x, y, attributes.width, attributes.height };
 }
 
+std::optional<X11TestInput::SelectedEvents> X11TestInput::selectedEvents (WindowId window) const
+{
+    XWindowAttributes attributes {};
+
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return std::nullopt;
+
+    constexpr long keyEvents = KeyPressMask | KeyReleaseMask;
+    return SelectedEvents { (attributes.all_event_masks & keyEvents) != 0, attributes.all_event_masks & ~keyEvents };
+}
+
 std::vector<X11TestInput::WindowId> X11TestInput::topLevelWindows() const
 {
     Window root = None, parent = None;

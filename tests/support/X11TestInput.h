@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
 #include <vector>
 
 // Real input for tests under an X server: pointer and key events through the
@@ -40,6 +41,17 @@ public:
 
     // A window's bounds in screen coordinates; empty when it does not exist.
     juce::Rectangle<int> screenBoundsOf (WindowId window) const;
+
+    // The events that any client asks the server for on a window: whether key
+    // presses or releases are among them, and the mask of all the others.
+    struct SelectedEvents
+    {
+        bool keys = false;
+        long others = 0;
+    };
+
+    // Empty when the window does not exist.
+    std::optional<SelectedEvents> selectedEvents (WindowId window) const;
 
     // The mapped children of the root window, in stacking order.
     std::vector<WindowId> topLevelWindows() const;

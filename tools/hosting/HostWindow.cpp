@@ -48,3 +48,9 @@ void HostWindow::childBoundsChanged (juce::Component* child)
     if (child == editor.get())
         setSize (editor->getWidth(), editor->getHeight());
 }
+
+bool HostWindow::keyPressed (const juce::KeyPress& key)
+{
+    receivedKeys.push_back (key);
+    return true;
+}
