@@ -1,7 +1,8 @@
 #include "StereoHalfBandOversampler.h"
 
+#include "FloatBits.h"
+
 #include <algorithm>
-#include <cstdint>
 
 namespace
 {
@@ -196,8 +197,8 @@ void StereoHalfBandOversampler::processDownConstant (float inLeft, float inRight
                                                      int numFrames) noexcept
 {
     auto& last = lastConstantRun;
-    const auto inLeftBits = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_castps_si128 (_mm_set_ss (inLeft))));
-    const auto inRightBits = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_castps_si128 (_mm_set_ss (inRight))));
+    const auto inLeftBits = floatbits::toBits (inLeft);
+    const auto inRightBits = floatbits::toBits (inRight);
 
     if (last.valid && last.inLeftBits == inLeftBits && last.inRightBits == inRightBits && last.numFrames == numFrames
         && downStateEquals (last.start))

@@ -1,9 +1,9 @@
 #include "AnalogGrMeter.h"
 
+#include "engine/FloatBits.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -22,11 +22,10 @@ bool isMajorTick (float db)
     return std::find (std::begin (majorTickValues), std::end (majorTickValues), db) != std::end (majorTickValues);
 }
 
-std::uint32_t bitsOf (float value)
+// Bit for bit: any change of a value, however small, counts.
+bool sameValue (float a, float b)
 {
-    std::uint32_t bits;
-    std::memcpy (&bits, &value, sizeof bits);
-    return bits;
+    return floatbits::toBits (a) == floatbits::toBits (b);
 }
 
 juce::Point<float> polar (float cx, float cy, float radius, float angle)
@@ -47,7 +46,7 @@ void AnalogGrMeter::setGainReductionDb (float db)
     targetDb = db;
 
     // A resting needle sleeps (see timerCallback); a new target wakes it.
-    if (! isTimerRunning() && bitsOf (targetDb) != bitsOf (displayedDb))
+    if (! isTimerRunning() && ! sameValue (targetDb, displayedDb))
         startTimer (16);
 }
 
@@ -70,13 +69,13 @@ void AnalogGrMeter::timerCallback()
     // The drawing depends on nothing else that changes, so a needle at rest
     // would redraw the same pixels: skip that repaint (and the editor
     // background's under this transparent component).
-    if (bitsOf (displayedDb) != bitsOf (previousDb))
+    if (! sameValue (displayedDb, previousDb))
         repaint();
 
     // Once the needle sits on its target every further tick leaves it there,
     // so the timer stops until the target changes: an idle editor wakes
     // nothing 62.5 times a second.
-    if (bitsOf (displayedDb) == bitsOf (targetDb))
+    if (sameValue (displayedDb, targetDb))
         stopTimer();
 }
 
