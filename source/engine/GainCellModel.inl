@@ -1,8 +1,9 @@
 // Inline part of GainCellModel: the two table lookups and the per-sample step.
 // Included at the end of GainCellModel.h.
 //
-// Every expression keeps the operation order the model was tuned with; the
-// results are reproduced to the bit only without fused multiply-adds.
+// The curve tables and constants are exact float values, and each expression
+// rounds in a fixed order: reordering a product or sum, or fusing a multiply
+// with an add, changes output bits.
 
 #include "FloatBits.h"
 

@@ -252,8 +252,8 @@ TEST (CurveTables, Shapes)
     EXPECT_TRUE (allEqual (M::table13Lin, 99, 251, 1.0f));
 }
 
-// The block fields the tables produce across the parameter ranges, to the
-// printed precision of the reference figures.
+// The block fields the tables produce across the parameter ranges, against
+// worked values to the digits given.
 TEST (CurveTables, BlockFieldMapping)
 {
     struct RatioCase
