@@ -14,14 +14,6 @@
 #include <ostream>
 #include <string>
 
-namespace juce::detail
-{
-// JUCE's own dispatcher for one message of the Linux event loop (its plug-in
-// client drives the loop through it too). The shared code is built without
-// modal loops, so MessageManager::runDispatchLoopUntil is not available.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
-
 namespace juce
 {
 // Readable failure messages for GoogleTest.
@@ -60,11 +52,7 @@ inline void showOnScreen (juce::Component& component)
 // Runs the message loop for a while: timers, async updates, repaints.
 inline void pumpMessages (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 // Runs the message loop until `done` holds or `timeoutMs` has passed; returns
@@ -73,12 +61,7 @@ template <typename Predicate>
 bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
 {
     return TestSupport::waitUntil (
-        done,
-        [] {
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        },
-        timeoutMs);
+        done, [] { pumpMessages (1); }, timeoutMs);
 }
 
 // The editor's children, found by their component IDs.
