@@ -1,11 +1,11 @@
 #include "Q9RAudioProcessorEditor.h"
 
+#include "Palette.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace
 {
@@ -20,8 +20,17 @@ void setupRotarySlider (juce::Slider& s)
 void updateOversamplingButtonStyle (juce::ToggleButton& b)
 {
     const auto on = b.getToggleState();
-    b.setColour (juce::ToggleButton::textColourId, on ? juce::Colour (0xfff55c56) : juce::Colours::whitesmoke);
+    b.setColour (juce::ToggleButton::textColourId, on ? juce::Colour (0xfff55c56) : Palette::panelText());
     b.setColour (juce::ToggleButton::tickColourId, on ? juce::Colour (0xfff54840) : juce::Colour (0xffb0bac6));
+}
+
+// The parameter a control stands for. The identifiers are the processor's
+// own, so the parameter is always there.
+juce::RangedAudioParameter& parameterOf (Q9RAudioProcessor& processor, const char* id)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    jassert (parameter != nullptr);
+    return *parameter;
 }
 } // namespace
 
@@ -29,102 +38,13 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
     : AudioProcessorEditor (p),
       audioProcessor (p)
 {
-    juce::Slider* const knobs[] = { &ratioSlider, &thresholdSlider, &attackSlider, &releaseSlider, &outputGainSlider };
-    juce::Label* const captions[] = { &ratioLabel,   &thresholdLabel,  &attackLabel,
-                                      &releaseLabel, &outputGainLabel, &arModeLabel };
-
-    for (auto* knob : knobs)
-        setupRotarySlider (*knob);
-
-    for (auto* knob : knobs)
-        knob->setLookAndFeel (&knobLookAndFeel);
-
-    // Also the z-order, lowest first.
-    for (auto* knob : knobs)
-        addAndMakeVisible (*knob);
-
-    for (auto* caption : captions)
-        addAndMakeVisible (*caption);
-
-    addAndMakeVisible (arModeBox);
-    addAndMakeVisible (oversamplingButton);
-    addAndMakeVisible (grMeter);
-    addAndMakeVisible (grTitleLabel);
-    addAndMakeVisible (grValueLabel);
-
-    // Stable names for the children, whatever their order: a control is named
-    // after the parameter it binds.
-    const std::pair<juce::Component*, const char*> componentIds[] = {
-        { &ratioSlider, ParamIds::ratio },
-        { &thresholdSlider, ParamIds::threshold },
-        { &attackSlider, ParamIds::attack },
-        { &releaseSlider, ParamIds::release },
-        { &outputGainSlider, ParamIds::outputGain },
-        { &arModeBox, ParamIds::arMode },
-        { &oversamplingButton, ParamIds::oversamplingX4 },
-        { &ratioLabel, "ratioLabel" },
-        { &thresholdLabel, "thresholdLabel" },
-        { &attackLabel, "attackLabel" },
-        { &releaseLabel, "releaseLabel" },
-        { &outputGainLabel, "outputGainLabel" },
-        { &arModeLabel, "arModeLabel" },
-        { &grMeter, "grMeter" },
-        { &grTitleLabel, "grTitleLabel" },
-        { &grValueLabel, "grValueLabel" },
-    };
-
-    for (const auto& [component, id] : componentIds)
-        component->setComponentID (id);
-
-    for (auto* caption : captions)
-    {
-        caption->setJustificationType (juce::Justification::centred);
-        caption->setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
-    }
-
-    grTitleLabel.setJustificationType (juce::Justification::centred);
-    grTitleLabel.setColour (juce::Label::textColourId, juce::Colour (0xffebe4cf));
-    grTitleLabel.setFont (juce::FontOptions (19.0f, juce::Font::bold));
-
-    grValueLabel.setJustificationType (juce::Justification::centred);
-    grValueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffecd8b0));
-
-    arModeBox.addItemList ({ "Fixed", "Fixed/Manual", "Manual" }, 1);
-    arModeBox.setJustificationType (juce::Justification::centred);
-    arModeBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff0f151d));
-    arModeBox.setColour (juce::ComboBox::textColourId, juce::Colours::whitesmoke);
-    arModeBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff7a848e));
-
-    // The button attachment sets the toggle state with a synchronous
-    // notification, so this also runs after host or automation changes.
-    oversamplingButton.onClick = [this] { updateOversamplingButtonStyle (oversamplingButton); };
-
-    auto& parameters = audioProcessor.parameters;
-    ratioAttachment = std::make_unique<SliderAttachment> (parameters, ParamIds::ratio, ratioSlider);
-    thresholdAttachment = std::make_unique<SliderAttachment> (parameters, ParamIds::threshold, thresholdSlider);
-    attackAttachment = std::make_unique<SliderAttachment> (parameters, ParamIds::attack, attackSlider);
-    releaseAttachment = std::make_unique<SliderAttachment> (parameters, ParamIds::release, releaseSlider);
-    outputGainAttachment = std::make_unique<SliderAttachment> (parameters, ParamIds::outputGain, outputGainSlider);
-    arModeAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParamIds::arMode, arModeBox);
-    oversamplingAttachment =
-        std::make_unique<ButtonAttachment> (parameters, ParamIds::oversamplingX4, oversamplingButton);
-
-    // A host can send a value that is not a number. The parameter keeps its
-    // last value; the attachment still hands the bad value to the knob, which
-    // is put back on the parameter's value so its text never reads "nan".
-    const std::pair<juce::Slider*, const char*> boundKnobs[] = {
-        { &ratioSlider, ParamIds::ratio },           { &thresholdSlider, ParamIds::threshold },
-        { &attackSlider, ParamIds::attack },         { &releaseSlider, ParamIds::release },
-        { &outputGainSlider, ParamIds::outputGain },
-    };
-    for (const auto& [knob, id] : boundKnobs)
-    {
-        knob->onValueChange = [knob = knob, &parameter = *parameters.getParameter (id)] {
-            if (! std::isfinite (knob->getValue()))
-                knob->setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
-        };
-    }
-
+    setUpKnobs();
+    addChildrenInZOrder();
+    nameChildren();
+    styleLabels();
+    setUpSelector();
+    setUpSwitch();
+    attachControls();
     updateOversamplingButtonStyle (oversamplingButton);
 
     setSize (760, 430);
@@ -135,11 +55,136 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
 Q9RAudioProcessorEditor::~Q9RAudioProcessorEditor()
 {
     hostKeyboardFocus->unwatch (*this);
-    ratioSlider.setLookAndFeel (nullptr);
-    thresholdSlider.setLookAndFeel (nullptr);
-    attackSlider.setLookAndFeel (nullptr);
-    releaseSlider.setLookAndFeel (nullptr);
-    outputGainSlider.setLookAndFeel (nullptr);
+
+    for (auto& knob : knobs())
+        knob.slider.setLookAndFeel (nullptr);
+}
+
+std::array<Q9RAudioProcessorEditor::Knob, 5> Q9RAudioProcessorEditor::knobs() noexcept
+{
+    return { {
+        { ratioSlider, ratioLabel, ratioAttachment, ParamIds::ratio },
+        { thresholdSlider, thresholdLabel, thresholdAttachment, ParamIds::threshold },
+        { attackSlider, attackLabel, attackAttachment, ParamIds::attack },
+        { releaseSlider, releaseLabel, releaseAttachment, ParamIds::release },
+        { outputGainSlider, outputGainLabel, outputGainAttachment, ParamIds::outputGain },
+    } };
+}
+
+void Q9RAudioProcessorEditor::setUpKnobs()
+{
+    for (auto& knob : knobs())
+    {
+        setupRotarySlider (knob.slider);
+        knob.slider.setLookAndFeel (&knobLookAndFeel);
+        knob.caption.setText (parameterOf (audioProcessor, knob.parameterId).name, juce::dontSendNotification);
+    }
+}
+
+void Q9RAudioProcessorEditor::addChildrenInZOrder()
+{
+    // Lowest first: the knobs, the captions, then the rest.
+    for (auto& knob : knobs())
+        addAndMakeVisible (knob.slider);
+
+    for (auto& knob : knobs())
+        addAndMakeVisible (knob.caption);
+
+    addAndMakeVisible (arModeLabel);
+    addAndMakeVisible (arModeBox);
+    addAndMakeVisible (oversamplingButton);
+    addAndMakeVisible (grMeter);
+    addAndMakeVisible (grTitleLabel);
+    addAndMakeVisible (grValueLabel);
+}
+
+// Stable names for the children, whatever their order: a control is named
+// after the parameter it binds, its caption after the control.
+void Q9RAudioProcessorEditor::nameChildren()
+{
+    const auto captionId = [] (const char* parameterId) { return juce::String (parameterId) + "Label"; };
+
+    for (auto& knob : knobs())
+    {
+        knob.slider.setComponentID (knob.parameterId);
+        knob.caption.setComponentID (captionId (knob.parameterId));
+    }
+
+    arModeBox.setComponentID (ParamIds::arMode);
+    arModeLabel.setComponentID (captionId (ParamIds::arMode));
+    oversamplingButton.setComponentID (ParamIds::oversamplingX4);
+    grMeter.setComponentID ("grMeter");
+    grTitleLabel.setComponentID ("grTitleLabel");
+    grValueLabel.setComponentID ("grValueLabel");
+}
+
+void Q9RAudioProcessorEditor::styleLabels()
+{
+    const auto styleCaption = [] (juce::Label& caption) {
+        caption.setJustificationType (juce::Justification::centred);
+        caption.setColour (juce::Label::textColourId, Palette::panelText());
+    };
+
+    for (auto& knob : knobs())
+        styleCaption (knob.caption);
+
+    styleCaption (arModeLabel);
+
+    grTitleLabel.setJustificationType (juce::Justification::centred);
+    grTitleLabel.setColour (juce::Label::textColourId, juce::Colour (0xffebe4cf));
+    grTitleLabel.setFont (Palette::boldFont (19.0f));
+
+    grValueLabel.setJustificationType (juce::Justification::centred);
+    grValueLabel.setColour (juce::Label::textColourId, juce::Colour (0xffecd8b0));
+}
+
+// The selector lists the parameter's choices as items 1, 2, 3, so the
+// attachment maps item index i to choice i.
+void Q9RAudioProcessorEditor::setUpSelector()
+{
+    auto& arMode = parameterOf (audioProcessor, ParamIds::arMode);
+    arModeLabel.setText (arMode.name, juce::dontSendNotification);
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&arMode))
+        arModeBox.addItemList (choice->choices, 1);
+
+    arModeBox.setJustificationType (juce::Justification::centred);
+    arModeBox.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xff0f151d));
+    arModeBox.setColour (juce::ComboBox::textColourId, Palette::panelText());
+    arModeBox.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff7a848e));
+}
+
+void Q9RAudioProcessorEditor::setUpSwitch()
+{
+    oversamplingButton.setButtonText (parameterOf (audioProcessor, ParamIds::oversamplingX4).name);
+
+    // The button attachment sets the toggle state with a synchronous
+    // notification, so this also runs after host or automation changes.
+    oversamplingButton.onClick = [this] { updateOversamplingButtonStyle (oversamplingButton); };
+}
+
+void Q9RAudioProcessorEditor::attachControls()
+{
+    auto& parameters = audioProcessor.parameters;
+
+    for (auto& knob : knobs())
+    {
+        knob.attachment = std::make_unique<SliderAttachment> (parameters, knob.parameterId, knob.slider);
+
+        // A host can send a value that is not a number. The parameter keeps
+        // its last value; the attachment still hands the bad value to the
+        // knob, which is put back on the parameter's value so its text never
+        // reads "nan".
+        knob.slider.onValueChange = [&slider = knob.slider,
+                                     &parameter = parameterOf (audioProcessor, knob.parameterId)] {
+            if (! std::isfinite (slider.getValue()))
+                slider.setValue (parameter.convertFrom0to1 (parameter.getValue()), juce::dontSendNotification);
+        };
+    }
+
+    arModeAttachment = std::make_unique<ComboBoxAttachment> (parameters, ParamIds::arMode, arModeBox);
+    oversamplingAttachment =
+        std::make_unique<ButtonAttachment> (parameters, ParamIds::oversamplingX4, oversamplingButton);
 }
 
 void Q9RAudioProcessorEditor::timerCallback()
@@ -156,7 +201,6 @@ void Q9RAudioProcessorEditor::paint (juce::Graphics& g)
     const auto panelWidth = std::max (0.0f, static_cast<float> (getWidth()) - 20.0f);
     const auto panelHeight = std::max (0.0f, height - 20.0f);
     const juce::Rectangle<float> panel (10.0f, 10.0f, panelWidth, panelHeight);
-    constexpr float cornerSize = 10.0f;
 
     juce::ColourGradient background (juce::Colour (0xff1f4473), 0.0f, 0.0f, juce::Colour (0xff0c1c30), 0.0f, height,
                                      false);
@@ -165,24 +209,24 @@ void Q9RAudioProcessorEditor::paint (juce::Graphics& g)
     g.setGradientFill (background);
     g.fillAll();
 
-    g.setColour (juce::Colours::black.withAlpha (0.33f));
-    g.fillRoundedRectangle (panel.translated (0.0f, 2.4f), cornerSize);
+    g.setColour (Palette::dropShadow());
+    g.fillRoundedRectangle (panel.translated (0.0f, 2.4f), Palette::cornerSize);
 
     juce::ColourGradient panelGradient (juce::Colour (0xff244976), 10.0f, 10.0f, juce::Colour (0xff0e1f35), 10.0f,
                                         10.0f + panelHeight, false);
     panelGradient.addColour (0.55, juce::Colour (0xff183252));
     g.setGradientFill (panelGradient);
-    g.fillRoundedRectangle (panel, cornerSize);
+    g.fillRoundedRectangle (panel, Palette::cornerSize);
 
     g.setColour (juce::Colour (0xff607ea2).withAlpha (0.35f));
-    g.drawRoundedRectangle (panel, cornerSize, 1.1f);
+    g.drawRoundedRectangle (panel, Palette::cornerSize, 1.1f);
 
     g.setColour (juce::Colour (0xffe2cda2));
-    g.setFont (juce::FontOptions (38.0f, juce::Font::bold));
+    g.setFont (Palette::boldFont (38.0f));
     g.drawText ("Q9R", juce::Rectangle<int> (20, 14, 140, 48), juce::Justification::left, true);
 
     g.setColour (juce::Colour (0xffd0dceb));
-    g.setFont (juce::FontOptions (17.0f, juce::Font::plain));
+    g.setFont (Palette::plainFont (17.0f));
     g.drawText ("Tolvenmark", juce::Rectangle<int> (22, 56, 180, 26), juce::Justification::left, true);
 }
 
@@ -192,37 +236,26 @@ void Q9RAudioProcessorEditor::resized()
     area.removeFromTop (74); // header band: painted by paint(), no children
 
     auto upper = area.removeFromTop (210);
-    const auto third = area.getWidth() / 3;
+    auto lower = area.reduced (0, 6);
+    const auto third = upper.getWidth() / 3;
+    const auto quarter = lower.getWidth() / 4;
 
-    auto ratioColumn = upper.removeFromLeft (third).reduced (8);
-    ratioLabel.setBounds (ratioColumn.removeFromTop (24));
-    ratioSlider.setBounds (ratioColumn);
+    // A column for each knob, the caption on top: two in the upper row, three
+    // in the lower one.
+    const auto knobList = knobs();
 
-    auto thresholdColumn = upper.removeFromLeft (third).reduced (8);
-    thresholdLabel.setBounds (thresholdColumn.removeFromTop (24));
-    thresholdSlider.setBounds (thresholdColumn);
+    for (std::size_t i = 0; i < knobList.size(); ++i)
+    {
+        auto column = (i < upperRowKnobs ? upper.removeFromLeft (third) : lower.removeFromLeft (quarter)).reduced (8);
+        knobList[i].caption.setBounds (column.removeFromTop (24));
+        knobList[i].slider.setBounds (column);
+    }
 
     auto meterColumn = upper.removeFromLeft (third).reduced (8);
     grTitleLabel.setBounds (meterColumn.removeFromTop (26));
     grMeter.setBounds (meterColumn.removeFromTop (118));
     grValueLabel.setBounds (meterColumn.removeFromTop (24));
     oversamplingButton.setBounds (meterColumn.removeFromTop (24).withTrimmedLeft (18));
-
-    auto lower = area.reduced (0, 6);
-    const auto quarter = lower.getWidth() / 4;
-
-    const std::pair<juce::Label*, juce::Slider*> lowerKnobs[] = {
-        { &attackLabel, &attackSlider },
-        { &releaseLabel, &releaseSlider },
-        { &outputGainLabel, &outputGainSlider },
-    };
-
-    for (const auto& [label, knob] : lowerKnobs)
-    {
-        auto column = lower.removeFromLeft (quarter).reduced (8);
-        label->setBounds (column.removeFromTop (24));
-        knob->setBounds (column);
-    }
 
     auto selectorColumn = lower.removeFromLeft (quarter).reduced (10);
     arModeLabel.setBounds (selectorColumn.removeFromTop (24));

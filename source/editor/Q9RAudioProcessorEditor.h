@@ -6,6 +6,7 @@
 #include "editor/HostKeyboardFocus.h"
 #include "meter/AnalogGrMeter.h"
 
+#include <array>
 #include <memory>
 
 class Q9RAudioProcessor;
@@ -50,14 +51,15 @@ private:
     juce::Slider releaseSlider;
     juce::Slider outputGainSlider;
     juce::ComboBox arModeBox;
-    juce::ToggleButton oversamplingButton { "Oversampling x4" };
+    juce::ToggleButton oversamplingButton; // its text is its parameter's name
 
-    juce::Label ratioLabel { {}, "Ratio" };
-    juce::Label thresholdLabel { {}, "Threshold" };
-    juce::Label attackLabel { {}, "Attack" };
-    juce::Label releaseLabel { {}, "Release" };
-    juce::Label outputGainLabel { {}, "Output Gain" };
-    juce::Label arModeLabel { {}, "A/R Select" };
+    // The captions' texts are their parameters' names.
+    juce::Label ratioLabel;
+    juce::Label thresholdLabel;
+    juce::Label attackLabel;
+    juce::Label releaseLabel;
+    juce::Label outputGainLabel;
+    juce::Label arModeLabel;
 
     AnalogGrMeter grMeter;
     juce::Label grTitleLabel { {}, "Gain Reduction" };
@@ -80,6 +82,29 @@ private:
 
     // Drives timerCallback. Declared last, so it stops before anything it reaches is destroyed.
     DisplaySyncedTimer refreshTimer { *this, 33, [this] { timerCallback(); } };
+
+    // A knob, its caption and its attachment, and the parameter they stand for.
+    struct Knob
+    {
+        juce::Slider& slider;
+        juce::Label& caption;
+        std::unique_ptr<SliderAttachment>& attachment;
+        const char* parameterId;
+    };
+
+    // The five knobs in the order they are set up, stacked and laid out: the
+    // first two in the upper row, the other three in the lower row.
+    std::array<Knob, 5> knobs() noexcept;
+    static constexpr std::size_t upperRowKnobs = 2;
+
+    // The constructor's steps, in the order it takes them.
+    void setUpKnobs();
+    void addChildrenInZOrder();
+    void nameChildren();
+    void styleLabels();
+    void setUpSelector();
+    void setUpSwitch();
+    void attachControls();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessorEditor)
 };

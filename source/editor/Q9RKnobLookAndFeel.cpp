@@ -1,5 +1,7 @@
 #include "Q9RAudioProcessorEditor.h"
 
+#include "Palette.h"
+
 #include <algorithm>
 
 void Q9RAudioProcessorEditor::Q9RKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width,
@@ -14,7 +16,7 @@ void Q9RAudioProcessorEditor::Q9RKnobLookAndFeel::drawRotarySlider (juce::Graphi
     const auto cy = knob.getCentreY();
     const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
 
-    g.setColour (juce::Colours::black.withAlpha (0.33f));
+    g.setColour (Palette::dropShadow());
     g.fillEllipse (knob.translated (0.0f, 2.2f));
 
     juce::ColourGradient body (juce::Colour (0xff3c3c3c), cx, knob.getY(), juce::Colour (0xff0e0e0e), cx,

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "FloatBits.h"
 #include "GainCellModel.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 // Runs the model over a block of stereo frames in place and returns the
 // smallest cell gain it applied.
@@ -22,18 +22,11 @@ namespace GainCellBlockRunner
 {
 namespace detail
 {
-inline std::uint32_t bits (float value) noexcept
-{
-    std::uint32_t result;
-    std::memcpy (&result, &value, sizeof result);
-    return result;
-}
-
 // Either sign of zero: the model gives both the same detector level, and
 // at a fixed point the same output.
 inline bool isSilent (float left, float right) noexcept
 {
-    return ((bits (left) | bits (right)) & 0x7fffffffu) == 0;
+    return ((floatbits::toBits (left) | floatbits::toBits (right)) & 0x7fffffffu) == 0;
 }
 
 struct StateBits
@@ -41,11 +34,11 @@ struct StateBits
     std::uint32_t fast, slow, memory, outLeft, outRight;
 
     explicit StateBits (const GainCellModel& model) noexcept
-        : fast (bits (model.fastCell)),
-          slow (bits (model.slowCell)),
-          memory (bits (model.timingMemory)),
-          outLeft (bits (model.outputStateLeft)),
-          outRight (bits (model.outputStateRight))
+        : fast (floatbits::toBits (model.fastCell)),
+          slow (floatbits::toBits (model.slowCell)),
+          memory (floatbits::toBits (model.timingMemory)),
+          outLeft (floatbits::toBits (model.outputStateLeft)),
+          outRight (floatbits::toBits (model.outputStateRight))
     {}
 
     bool operator== (const StateBits& other) const noexcept

@@ -1,12 +1,14 @@
 // Inline part of GainCellModel: the two table lookups and the per-sample step.
 // Included at the end of GainCellModel.h.
 //
-// Every expression keeps the operation order the model was tuned with; the
-// results are reproduced to the bit only without fused multiply-adds.
+// The curve tables and constants are exact float values, and each expression
+// rounds in a fixed order: reordering a product or sum, or fusing a multiply
+// with an add, changes output bits.
+
+#include "FloatBits.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 // Exact replacements for std::frexp and std::ldexp on float. The
 // library calls are out-of-line on baseline x86-64; these give the same values
@@ -14,20 +16,6 @@
 // per-sample path calls nothing.
 namespace floatbits
 {
-inline std::uint32_t toBits (float x) noexcept
-{
-    std::uint32_t u;
-    std::memcpy (&u, &x, sizeof u);
-    return u;
-}
-
-inline float fromBits (std::uint32_t u) noexcept
-{
-    float x;
-    std::memcpy (&x, &u, sizeof x);
-    return x;
-}
-
 // x = m * 2^exponent with 0.5 <= |m| < 1; zero, infinity and NaN come back
 // unchanged with exponent 0.
 inline float frexp (float x, int& exponent) noexcept

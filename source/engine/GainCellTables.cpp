@@ -1,5 +1,6 @@
-// Curve tables of the gain-cell model. The values are the exact float32 values
-// the model was tuned with; each literal is the shortest decimal of its value.
+// Curve tables of the gain-cell model. Each entry is an exact float32 value,
+// written as the shortest decimal that reads back as that value: the model's
+// output depends on every bit of them.
 
 #include "GainCellModel.h"
 

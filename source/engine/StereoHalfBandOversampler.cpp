@@ -1,7 +1,8 @@
 #include "StereoHalfBandOversampler.h"
 
+#include "FloatBits.h"
+
 #include <algorithm>
-#include <cstdint>
 
 namespace
 {
@@ -18,6 +19,13 @@ __m128 lowLanes()
 bool bitsAreZero (__m128 value)
 {
     return _mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castps_si128 (value), _mm_setzero_si128())) == 0xffff;
+}
+
+// Writes the frame in the two low lanes out as a left and a right sample.
+void storeFrame (__m128 frame, float& left, float& right)
+{
+    left = _mm_cvtss_f32 (frame);
+    right = _mm_cvtss_f32 (_mm_shuffle_ps (frame, frame, _MM_SHUFFLE (1, 1, 1, 1)));
 }
 } // namespace
 
@@ -158,46 +166,54 @@ float* StereoHalfBandOversampler::processUp (const float* left, const float* rig
     return buffer.data();
 }
 
-void StereoHalfBandOversampler::processDown (float* left, float* right, int numFrames) noexcept
+inline __m128 StereoHalfBandOversampler::downsampleFrame (__m128 firstFrames, __m128 secondFrames,
+                                                          __m128& doubleRatePrevious, __m128& hostRatePrevious) noexcept
 {
     const auto half = _mm_set1_ps (0.5f);
-    const auto* in = buffer.data();
-    auto doubleRatePrevious = doubleRateDelay;
-    auto hostRatePrevious = hostRateDelay;
 
-    for (int i = 0; i < numFrames; ++i)
-    {
-        // Four 4x frames are two frames of the 2x stage's even and odd phase.
-        const auto firstBranches = doubleRateDown.process (_mm_loadu_ps (in));
-        const auto first = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, firstBranches), half);
-        doubleRatePrevious = _mm_movehl_ps (firstBranches, firstBranches);
+    // Four 4x frames are two frames of the 2x stage's even and odd phase.
+    const auto firstBranches = doubleRateDown.process (firstFrames);
+    const auto first = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, firstBranches), half);
+    doubleRatePrevious = _mm_movehl_ps (firstBranches, firstBranches);
 
-        const auto secondBranches = doubleRateDown.process (_mm_loadu_ps (in + 4));
-        const auto second = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, secondBranches), half);
-        doubleRatePrevious = _mm_movehl_ps (secondBranches, secondBranches);
-        in += 8;
+    const auto secondBranches = doubleRateDown.process (secondFrames);
+    const auto second = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, secondBranches), half);
+    doubleRatePrevious = _mm_movehl_ps (secondBranches, secondBranches);
 
-        // The two 2x frames are the host-rate stage's even and odd phase.
-        const auto hostBranches = hostRateDown.process (_mm_movelh_ps (first, second));
-        const auto result = _mm_mul_ps (_mm_add_ps (hostRatePrevious, hostBranches), half);
-        hostRatePrevious = _mm_movehl_ps (hostBranches, hostBranches);
+    // The two 2x frames are the host-rate stage's even and odd phase.
+    const auto hostBranches = hostRateDown.process (_mm_movelh_ps (first, second));
+    const auto result = _mm_mul_ps (_mm_add_ps (hostRatePrevious, hostBranches), half);
+    hostRatePrevious = _mm_movehl_ps (hostBranches, hostBranches);
+    return result;
+}
 
-        left[i] = _mm_cvtss_f32 (result);
-        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (result, result, _MM_SHUFFLE (1, 1, 1, 1)));
-    }
-
+void StereoHalfBandOversampler::finishDownPass (__m128 doubleRatePrevious, __m128 hostRatePrevious) noexcept
+{
     doubleRateDelay = doubleRatePrevious;
     hostRateDelay = hostRatePrevious;
     doubleRateDown.snapToZero();
     hostRateDown.snapToZero();
 }
 
+void StereoHalfBandOversampler::processDown (float* left, float* right, int numFrames) noexcept
+{
+    const auto* in = buffer.data();
+    auto doubleRatePrevious = doubleRateDelay;
+    auto hostRatePrevious = hostRateDelay;
+
+    for (int i = 0; i < numFrames; ++i, in += 8)
+        storeFrame (downsampleFrame (_mm_loadu_ps (in), _mm_loadu_ps (in + 4), doubleRatePrevious, hostRatePrevious),
+                    left[i], right[i]);
+
+    finishDownPass (doubleRatePrevious, hostRatePrevious);
+}
+
 void StereoHalfBandOversampler::processDownConstant (float inLeft, float inRight, float* left, float* right,
                                                      int numFrames) noexcept
 {
     auto& last = lastConstantRun;
-    const auto inLeftBits = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_castps_si128 (_mm_set_ss (inLeft))));
-    const auto inRightBits = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_castps_si128 (_mm_set_ss (inRight))));
+    const auto inLeftBits = floatbits::toBits (inLeft);
+    const auto inRightBits = floatbits::toBits (inRight);
 
     if (last.valid && last.inLeftBits == inLeftBits && last.inRightBits == inRightBits && last.numFrames == numFrames
         && downStateEquals (last.start))
@@ -213,34 +229,19 @@ void StereoHalfBandOversampler::processDownConstant (float inLeft, float inRight
 
     last.start = captureDownState();
 
-    const auto half = _mm_set1_ps (0.5f);
     const auto input = _mm_setr_ps (inLeft, inRight, inLeft, inRight);
     auto doubleRatePrevious = doubleRateDelay;
     auto hostRatePrevious = hostRateDelay;
-    int i = 0;
 
-    for (; i < numFrames; ++i)
+    for (int i = 0; i < numFrames; ++i)
     {
         __m128 doubleRateBefore[Cascade::maxSections], hostRateBefore[Cascade::maxSections];
         std::copy (std::begin (doubleRateDown.states), std::end (doubleRateDown.states), doubleRateBefore);
         std::copy (std::begin (hostRateDown.states), std::end (hostRateDown.states), hostRateBefore);
         const auto delaysBefore = _mm_movelh_ps (doubleRatePrevious, hostRatePrevious);
 
-        // The same steps as processDown, with every 4x frame equal to the input.
-        const auto firstBranches = doubleRateDown.process (input);
-        const auto first = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, firstBranches), half);
-        doubleRatePrevious = _mm_movehl_ps (firstBranches, firstBranches);
-
-        const auto secondBranches = doubleRateDown.process (input);
-        const auto second = _mm_mul_ps (_mm_add_ps (doubleRatePrevious, secondBranches), half);
-        doubleRatePrevious = _mm_movehl_ps (secondBranches, secondBranches);
-
-        const auto hostBranches = hostRateDown.process (_mm_movelh_ps (first, second));
-        const auto result = _mm_mul_ps (_mm_add_ps (hostRatePrevious, hostBranches), half);
-        hostRatePrevious = _mm_movehl_ps (hostBranches, hostBranches);
-
-        left[i] = _mm_cvtss_f32 (result);
-        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (result, result, _MM_SHUFFLE (1, 1, 1, 1)));
+        // Every 4x frame equals the input.
+        storeFrame (downsampleFrame (input, input, doubleRatePrevious, hostRatePrevious), left[i], right[i]);
 
         const auto delaysAfter = _mm_movelh_ps (doubleRatePrevious, hostRatePrevious);
         if (doubleRateDown.sameStates (doubleRateBefore) && hostRateDown.sameStates (hostRateBefore)
@@ -252,10 +253,7 @@ void StereoHalfBandOversampler::processDownConstant (float inLeft, float inRight
         }
     }
 
-    doubleRateDelay = doubleRatePrevious;
-    hostRateDelay = hostRatePrevious;
-    doubleRateDown.snapToZero();
-    hostRateDown.snapToZero();
+    finishDownPass (doubleRatePrevious, hostRatePrevious);
 
     const auto frames = std::min (numFrames, maxFrames);
     std::copy (left, left + frames, last.left.begin());

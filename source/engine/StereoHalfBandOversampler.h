@@ -105,6 +105,16 @@ private:
     DownState captureDownState() const noexcept;
     bool downStateEquals (const DownState& other) const noexcept;
 
+    // One host frame of downsampling: four 4x frames, two to a register, go
+    // through the 2x stage and then the host-rate stage. The delayed branches'
+    // previous outputs are carried in and out through the two references; the
+    // host frame comes back in the two low lanes (left, right).
+    inline __m128 downsampleFrame (__m128 firstFrames, __m128 secondFrames, __m128& doubleRatePrevious,
+                                   __m128& hostRatePrevious) noexcept;
+
+    // Ends a downsampling pass: keeps its delays and clears the tiny states.
+    void finishDownPass (__m128 doubleRatePrevious, __m128 hostRatePrevious) noexcept;
+
     // The last constant-input call: its input, length, start and end state,
     // and output.
     struct ConstantRun

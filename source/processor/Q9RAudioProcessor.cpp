@@ -5,13 +5,13 @@
 #include "ParameterLayout.h"
 #include "PluginState.h"
 #include "engine/CompressorSettings.h"
+#include "engine/FloatBits.h"
 #include "engine/GainCellBlockRunner.h"
 #include "editor/Q9RAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace
 {
@@ -37,9 +37,7 @@ bool isPositiveZero (const float* samples, int numSamples) noexcept
     std::uint32_t bits = 0;
     for (int i = 0; i < numSamples; ++i)
     {
-        std::uint32_t sampleBits;
-        std::memcpy (&sampleBits, samples + i, sizeof sampleBits);
-        bits |= sampleBits;
+        bits |= floatbits::toBits (samples[i]);
         if (bits != 0)
             return false;
     }

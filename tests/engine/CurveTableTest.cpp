@@ -131,7 +131,8 @@ TEST (CurveLookup, GridMatchesTableLayout)
     }
 }
 
-// Entries typed from the reference values, plus the shapes the curves must keep.
+// Single entries of every table at their exact values, plus the shapes the
+// curves must keep.
 TEST (CurveTables, SpotValues)
 {
     struct Entry
@@ -164,7 +165,7 @@ TEST (CurveTables, SpotValues)
         EXPECT_EQ (e.table[e.index], e.value) << "entry " << e.index;
 }
 
-// Sums of all entries, taken from the reference values: a change to any single
+// The sum of each table's entries, in double precision: a change to any single
 // digit of any entry moves its sum by far more than the tolerance.
 TEST (CurveTables, Sums)
 {
@@ -252,8 +253,8 @@ TEST (CurveTables, Shapes)
     EXPECT_TRUE (allEqual (M::table13Lin, 99, 251, 1.0f));
 }
 
-// The block fields the tables produce across the parameter ranges, to the
-// printed precision of the reference figures.
+// The block fields the tables produce across the parameter ranges, against
+// worked values to the digits given.
 TEST (CurveTables, BlockFieldMapping)
 {
     struct RatioCase

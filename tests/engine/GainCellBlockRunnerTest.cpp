@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <random>
 #include <vector>
@@ -15,12 +14,7 @@
 
 namespace
 {
-std::uint32_t bits (float value)
-{
-    std::uint32_t result;
-    std::memcpy (&result, &value, sizeof result);
-    return result;
-}
+using floatbits::toBits;
 
 // The processor runs the model with flush-to-zero and denormals-are-zero set.
 struct ScopedFlushToZero
@@ -32,10 +26,11 @@ struct ScopedFlushToZero
 
 ::testing::AssertionResult sameState (const GainCellModel& a, const GainCellModel& b)
 {
-    const auto same =
-        bits (a.fastCell) == bits (b.fastCell) && bits (a.slowCell) == bits (b.slowCell)
-        && bits (a.timingMemory) == bits (b.timingMemory) && bits (a.outputStateLeft) == bits (b.outputStateLeft)
-        && bits (a.outputStateRight) == bits (b.outputStateRight) && bits (a.cellGain) == bits (b.cellGain);
+    const auto same = toBits (a.fastCell) == toBits (b.fastCell) && toBits (a.slowCell) == toBits (b.slowCell)
+                      && toBits (a.timingMemory) == toBits (b.timingMemory)
+                      && toBits (a.outputStateLeft) == toBits (b.outputStateLeft)
+                      && toBits (a.outputStateRight) == toBits (b.outputStateRight)
+                      && toBits (a.cellGain) == toBits (b.cellGain);
     if (same)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "state (fast, slow, memory, outputs, gain) " << a.fastCell << " "
@@ -70,12 +65,12 @@ void expectSameAsPlainSteps (GainCellModel& runnerModel, GainCellModel& plainMod
     const auto runnerMin =
         GainCellBlockRunner::run<2> (runnerModel, frames.data(), frames.data() + 1, static_cast<int> (left.size()));
 
-    EXPECT_EQ (bits (runnerMin), bits (plainMin));
+    EXPECT_EQ (toBits (runnerMin), toBits (plainMin));
     EXPECT_TRUE (sameState (runnerModel, plainModel));
     for (size_t i = 0; i < left.size(); ++i)
     {
-        ASSERT_EQ (bits (frames[2 * i]), bits (plainLeft[i])) << "left " << i;
-        ASSERT_EQ (bits (frames[2 * i + 1]), bits (plainRight[i])) << "right " << i;
+        ASSERT_EQ (toBits (frames[2 * i]), toBits (plainLeft[i])) << "left " << i;
+        ASSERT_EQ (toBits (frames[2 * i + 1]), toBits (plainRight[i])) << "right " << i;
     }
 }
 
@@ -146,7 +141,7 @@ TEST (GainCellBlockRunner, SilenceSettlingAwayFromZeroMatchesPlainSteps)
     for (int i = 0; i < 100000000; ++i)
     {
         const auto next = memory * model.memoryDecayCoeff - model.releaseStep;
-        if (bits (next) == bits (memory))
+        if (toBits (next) == toBits (memory))
             break;
         memory = next;
     }

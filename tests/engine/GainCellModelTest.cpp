@@ -63,9 +63,10 @@ float gainDb (float gain)
 }
 
 // A step through each of the model's one-pole smoothers, applied as the model
-// applies its coefficient, covers 1 - 1/e of the way after one published time
-// constant at any rate: the time constant measured from the step response is
-// the published one. The output low-pass's constant is that of its 20 kHz corner.
+// applies its coefficient, covers 1 - 1/e of the way after one time constant
+// at any rate: the time constant measured from the step response is the one
+// the smoother is meant to have. The output low-pass's constant is that of its
+// 20 kHz corner.
 TEST (GainCellModel, SmoothersFollowTheirTimeConstants)
 {
     struct Smoother
@@ -167,9 +168,10 @@ TEST (GainCellModel, ResetClearsStateOnly)
     EXPECT_EQ (model.attackStep, before.attackStep);
 }
 
-// The published static gain from input to output, in dB: the output-gain
-// setting plus 0.5703 dB, with the ratio's make-up and the cell's gain.
-double publishedGainDb (const GainCellModel& model, const ModelSettings& settings)
+// The static gain from input to output, in dB: the output-gain setting plus
+// 0.5703 dB (the output scale less the setting's 30 dB offset), with the
+// ratio's make-up and the cell's gain.
+double staticGainDb (const GainCellModel& model, const ModelSettings& settings)
 {
     return settings.outputGain + 0.5703 + 20.0 * std::log10 (static_cast<double> (model.ratioMakeupGain))
            + 20.0 * std::log10 (static_cast<double> (model.cellGain));
@@ -180,9 +182,9 @@ double levelDb (float out, float in)
     return 20.0 * std::log10 (static_cast<double> (out) / static_cast<double> (in));
 }
 
-// Once the output low-pass has settled, output over input is the published
-// gain, whatever the cell is doing at the time.
-TEST (GainCellModel, OutputOverInputIsThePublishedGain)
+// Once the output low-pass has settled, output over input is the static gain,
+// whatever the cell is doing at the time.
+TEST (GainCellModel, OutputOverInputIsTheStaticGain)
 {
     struct Case
     {
@@ -204,7 +206,7 @@ TEST (GainCellModel, OutputOverInputIsThePublishedGain)
         auto model = preparedModel (48000.0, settings);
         const auto steps = run (model, constantFrames (48000, c.input, c.input));
 
-        EXPECT_NEAR (levelDb (steps.back().outLeft, c.input), publishedGainDb (model, settings), 1.0e-3)
+        EXPECT_NEAR (levelDb (steps.back().outLeft, c.input), staticGainDb (model, settings), 1.0e-3)
             << "ratio " << c.ratio << ", threshold " << c.threshold << ", output gain " << c.outputGain;
         EXPECT_EQ (steps.back().outLeft, steps.back().outRight);
     }
@@ -212,7 +214,7 @@ TEST (GainCellModel, OutputOverInputIsThePublishedGain)
 
 // From the reset state the cell is exactly at rest and the output low-pass
 // starts from zero: the first output is its first step, outputSmoothCoeff of
-// the way to the published gain.
+// the way to the static gain.
 TEST (GainCellModel, FirstSampleFromResetState)
 {
     ModelSettings settings;
@@ -226,7 +228,7 @@ TEST (GainCellModel, FirstSampleFromResetState)
     model.processSampleStereo (inLeft, inRight, outLeft, outRight);
 
     EXPECT_EQ (model.cellGain, 1.0f);
-    const auto gain = std::pow (10.0, publishedGainDb (model, settings) / 20.0);
+    const auto gain = std::pow (10.0, staticGainDb (model, settings) / 20.0);
     EXPECT_NEAR (outLeft / (inLeft * gain), model.outputSmoothCoeff, 1.0e-5);
     EXPECT_NEAR (outRight / (inRight * gain), model.outputSmoothCoeff, 1.0e-5);
 }
@@ -425,27 +427,47 @@ TEST (GainCellModel, SaturatesAtCellFloorAndRecovers)
     EXPECT_NEAR (model.cellGain, 1.0f, 1e-6f);
 }
 
-// cellGain reports the gain of the charges on entry, which is the gain that
-// step's output carries; the charges it leaves behind act from the next step.
+// cellGain is the gain of the charges a step starts from, and that step's
+// output carries it; the charges the step leaves act from the next step on.
+// The cases start where the gain is known without the gain law: at rest the
+// cell passes the signal unchanged, fully charged it sits at its floor.
 TEST (GainCellModel, CellGainIsTheGainOfThisStep)
 {
-    ModelSettings settings;
-    settings.threshold = -40.0f;
-    auto model = preparedModel (48000.0, settings);
-    run (model, noiseFrames (240, 1.0f, 1.0f));
+    struct Case
+    {
+        const char* what;
+        float charge, input;
+        float gain, tolerance;
+        bool nextGainIsLower;
+    };
+    const Case cases[] = {
+        // A loud step charges the cells, yet its own output is not reduced.
+        { "from rest, loud", 0.0f, 1.0f, 1.0f, 0.0f, true },
+        // A quiet step lets the cells fall, yet its own output stays at the floor.
+        { "fully charged, quiet", 1.0f, 0.001f, 0.0078129f, 2.0e-7f, false },
+    };
 
-    model.outputSmoothCoeff = 1.0f; // output = target, so the gain is visible in it
-    const float entryGain =
-        0.0029900903f / (model.fastCell * 0.2998201f + model.slowCell * 0.07990409f + 0.0029900903f);
+    for (const auto& c : cases)
+    {
+        ModelSettings settings;
+        settings.arMode = 0;
+        settings.threshold = -40.0f;
+        auto model = preparedModel (48000.0, settings);
+        model.fastCell = c.charge;
+        model.slowCell = c.charge;
+        model.outputSmoothCoeff = 1.0f; // output = target, so the gain is visible in it
 
-    const float in = 0.6f;
-    float l, r;
-    model.processSampleStereo (in, in, l, r);
-    const float exitGain = 0.0029900903f / (model.fastCell * 0.2998201f + model.slowCell * 0.07990409f + 0.0029900903f);
+        float l, r;
+        model.processSampleStereo (c.input, c.input, l, r);
+        const auto gain = model.cellGain;
 
-    EXPECT_EQ (model.cellGain, entryGain);
-    EXPECT_NE (model.cellGain, exitGain);
-    EXPECT_EQ (l, (((model.ratioMakeupGain * in) * model.outputGainLinear) * model.cellGain) * 33.768673f);
+        EXPECT_NEAR (gain, c.gain, c.tolerance) << c.what;
+        EXPECT_NEAR (levelDb (l, c.input), staticGainDb (model, settings), 1.0e-3) << c.what;
+        EXPECT_NE (model.fastCell, c.charge) << c.what << ": the step moves the charges";
+
+        model.processSampleStereo (c.input, c.input, l, r);
+        EXPECT_EQ (model.cellGain < gain, c.nextGainIsLower) << c.what << ": the next step has the moved charges' gain";
+    }
 }
 
 TEST (GainCellModel, NonFiniteSamplesRunAsSilence)

@@ -1,7 +1,7 @@
-// The optimised model against a plain transcription of the same algorithm:
+// The optimised model against a plain, unoptimised version of the same steps:
 // library frexp/ldexp/floor, one branch per rule, every product and sum in the
-// documented order. Any reordering, fused multiply-add or shortcut in the
-// optimised code changes some bit of some output over a long run.
+// order the model rounds them. Any reordering, fused multiply-add or shortcut
+// in the optimised code changes some bit of some output over a long run.
 #include "ModelSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterAccess.h"
+#include "engine/FloatBits.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 
@@ -8,7 +9,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 // Helpers for driving the processor's audio callbacks directly.
@@ -16,11 +16,10 @@ namespace ProcessorFixture
 {
 using ParameterAccess::setPlain;
 
+// Samples and gains are compared bit for bit.
 inline std::uint32_t bitsOf (float value)
 {
-    std::uint32_t bits;
-    std::memcpy (&bits, &value, sizeof bits);
-    return bits;
+    return floatbits::toBits (value);
 }
 
 inline juce::AudioBuffer<float> constantBuffer (float left, float right, int numSamples, int numChannels = 2)

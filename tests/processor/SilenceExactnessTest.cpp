@@ -1,4 +1,4 @@
-// The processor against a plain transcription of its block processing: every
+// The processor against a plain version of its block processing: every
 // sample pair through the model one step at a time, at 4x through the
 // framework's oversampler. Random sequences of loud, silent and partly silent
 // blocks must give the same output bits and the same published gain
