@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct HostedFormat
 {
@@ -64,7 +64,7 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadIn (const HostedFormat& fo
 // reach the plug-in. Settings common to both formats are given this way:
 // through LV2 the discrete parameters take numbers, not their VST3 texts.
 inline void setNormalised (juce::AudioPluginInstance& instance,
-                           std::initializer_list<std::pair<const char*, float>> values)
+                           const std::vector<std::pair<const char*, float>>& values)
 {
     for (const auto& [name, value] : values)
     {

@@ -45,16 +45,10 @@ void exchangeParameterValues (juce::AudioPluginInstance& instance)
     if (instance.getPluginDescription().pluginFormatName != "LV2")
         return;
 
-    const auto sampleRate = instance.getSampleRate() > 0.0 ? instance.getSampleRate() : 48000.0;
-    const auto blockSize = instance.getBlockSize() > 0 ? instance.getBlockSize() : 512;
     const auto numChannels = juce::jmax (1, instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
-
-    juce::AudioBuffer<float> silence (numChannels, blockSize);
+    juce::AudioBuffer<float> silence (numChannels, 1);
     silence.clear();
     juce::MidiBuffer midi;
-
-    instance.prepareToPlay (sampleRate, blockSize);
     instance.processBlock (silence, midi);
-    instance.releaseResources();
 }
 } // namespace Lv2Hosting

@@ -29,8 +29,14 @@ juce::String notFound (juce::AudioPluginFormat& format, const juce::String& bund
 
 // Through LV2 a host's parameter changes reach the plug-in, and the values of
 // a state the plug-in loaded reach the host's parameters, only as events of a
-// processed block. For an LV2 instance that is not playing, this prepares it,
-// processes one block of silence and releases it, so that values cross both
-// ways; for an instance of another format it does nothing.
+// processed block. For an LV2 instance that is not playing, this processes one
+// frame of silence so that values cross both ways; for an instance of another
+// format it does nothing.
+//
+// The frame is processed without preparing the instance first: JUCE's LV2
+// hosting builds a new plug-in instance on every prepareToPlay and restores
+// the old one's state into it, and the new instance reports only the values
+// that differ from its defaults, so the host would go on showing a value a
+// state set back to its default.
 void exchangeParameterValues (juce::AudioPluginInstance& instance);
 } // namespace Lv2Hosting
