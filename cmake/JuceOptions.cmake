@@ -24,6 +24,7 @@ add_library(q9r_juce_host_options INTERFACE)
 target_link_libraries(q9r_juce_host_options INTERFACE q9r_juce_options)
 target_compile_definitions(q9r_juce_host_options INTERFACE
     JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_LV2=1
     JUCE_STANDALONE_APPLICATION=1
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_USE_MP3AUDIOFORMAT=0)

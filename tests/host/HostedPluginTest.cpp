@@ -1,24 +1,21 @@
-// The built bundle loaded through JUCE's VST3 hosting, as a DAW loads it.
+// The built bundles loaded through JUCE's VST3 and LV2 hosting, as a DAW
+// loads them.
 #include "HangWatchdog.h"
-#include "HostedPlugin.h"
+#include "HostedFormats.h"
 #include "HungReaderTexts.h"
 #include "SignalStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace
 {
-const juce::File bundle { Q9R_BUNDLE_PATH };
-
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512)
 {
-    juce::String error;
-    auto instance = HostedPlugin::load (bundle, sampleRate, blockSize, error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
+    return loadIn (vst3Format, sampleRate, blockSize);
 }
 
 void set (juce::AudioPluginInstance& instance, const juce::StringArray& assignments)
@@ -27,26 +24,90 @@ void set (juce::AudioPluginInstance& instance, const juce::StringArray& assignme
     ASSERT_TRUE (HostedPlugin::setParameters (instance, assignments, error)) << error;
 }
 
-TEST (HostedPlugin, ScanListsOneEffect)
+class HostedInFormat : public testing::TestWithParam<HostedFormat>
+{};
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedInFormat, testing::ValuesIn (hostedFormats), formatTestName);
+
+TEST_P (HostedInFormat, ScanListsOneEffect)
 {
+    const auto& format = GetParam();
+    const auto lv2 = juce::String (format.name) == lv2Format.name;
     juce::String error;
-    const auto found = HostedPlugin::scan (bundle, error);
+    const auto found = HostedPlugin::scan (juce::File (format.bundle), error);
     ASSERT_EQ (found.size(), 1) << error;
 
     const auto& description = *found.getFirst();
     EXPECT_EQ (description.name, "Q9R");
     EXPECT_EQ (description.manufacturerName, "Tolvenmark");
-    EXPECT_EQ (description.version, Q9R_VERSION);
-    EXPECT_EQ (description.category, "Fx");
-    EXPECT_EQ (description.pluginFormatName, "VST3");
+    // JUCE's LV2 hosting gives the plug-in's LV2 class as its category and no version.
+    EXPECT_EQ (description.version, lv2 ? "" : Q9R_VERSION);
+    EXPECT_EQ (description.category, lv2 ? "Compressor Plugin" : "Fx");
+    EXPECT_EQ (description.pluginFormatName, format.name);
+    // A VST3 scan names the bundle, an instance the module inside it.
+    EXPECT_EQ (description.fileOrIdentifier, lv2 ? format.identifier : format.bundle);
     EXPECT_FALSE (description.isInstrument);
 }
 
-TEST (HostedPlugin, MissingBundleIsReported)
+TEST (HostedPlugin, WhatCannotBeLoadedIsReported)
 {
+    const auto notABundle = juce::File::createTempFile (".lv2");
+    ASSERT_TRUE (notABundle.createDirectory());
+
+    struct Case
+    {
+        juce::String bundleOrUri;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "/nonexistent/Q9R.vst3", "no such bundle" },
+        { "/nonexistent/Q9R.lv2", "no such bundle" },
+        { "Q9R.vst3", "no such bundle" },
+        { "urn:tolvenmark:no-such-plugin", "no LV2 plug-in urn:tolvenmark:no-such-plugin in" },
+        { notABundle.getFullPathName(), "not a loadable LV2 bundle" },
+        { juce::File (Q9R_BUNDLE_PATH).getChildFile ("Contents").getFullPathName(), "not a loadable VST3 bundle" },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_EQ (HostedPlugin::load (c.bundleOrUri, 48000.0, 512, error), nullptr) << c.bundleOrUri;
+        EXPECT_TRUE (error.contains (c.message)) << c.bundleOrUri << ": " << error;
+    }
+
+    notABundle.deleteRecursively();
+}
+
+// JUCE's LV2 hosting also reads the bundles in ~/.lv2 and keeps the first copy
+// of a plug-in it reads. With another copy there, the build's bundle named by
+// its folder is refused rather than replaced by that copy, which is what the
+// plug-in's URI then finds.
+TEST (HostedPlugin, AnotherLv2CopyNeverStandsInForTheBundle)
+{
+    const auto home =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("q9r-lv2-home", "", false);
+    const auto copy = home.getChildFile (".lv2").getChildFile ("Q9R.lv2");
+    ASSERT_TRUE (copy.getParentDirectory().createDirectory());
+    ASSERT_TRUE (juce::File (Q9R_LV2_BUNDLE_PATH).createSymbolicLink (copy, false));
+
+    const juce::String testHome = std::getenv ("HOME");
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
     juce::String error;
-    EXPECT_EQ (HostedPlugin::load (juce::File ("/nonexistent/Q9R.vst3"), 48000.0, 512, error), nullptr);
-    EXPECT_TRUE (error.contains ("no such bundle")) << error;
+    EXPECT_EQ (HostedPlugin::load (juce::File (Q9R_LV2_BUNDLE_PATH), 48000.0, 512, error), nullptr);
+    EXPECT_TRUE (error.contains ("not a loadable LV2 bundle") && error.contains ("hides it")) << error;
+
+    error.clear();
+    const auto byUri = HostedPlugin::load (juce::String (lv2Format.identifier), 48000.0, 512, error);
+    ASSERT_NE (byUri, nullptr) << error;
+    EXPECT_EQ (byUri->getPluginDescription().fileOrIdentifier, lv2Format.identifier);
+
+    error.clear();
+    EXPECT_NE (HostedPlugin::load (copy, 48000.0, 512, error), nullptr) << error;
+
+    setenv ("HOME", testHome.toRawUTF8(), 1);
+    // Removes the link, never what it points to.
+    home.deleteRecursively (false);
 }
 
 TEST (HostedPlugin, ParametersInHostOrderWithBypassLast)
@@ -80,29 +141,38 @@ TEST (HostedPlugin, ParametersInHostOrderWithBypassLast)
     EXPECT_EQ (instance->getLatencySamples(), 0);
 }
 
-TEST (HostedPlugin, StateRoundTripThroughTheWrapper)
+// Every setting moved off its default (ratio 3.5, threshold -12.25, attack 1,
+// release 9, A/R Select "Fixed/Manual", output gain -3, oversampling on)
+// comes back in a fresh instance from the state the host saved.
+TEST_P (HostedInFormat, StateRoundTripThroughTheWrapper)
 {
-    auto source = loadPlugin();
+    auto source = loadIn (GetParam());
     ASSERT_NE (source, nullptr);
-    set (*source, { "Ratio=3.5", "Threshold=-12.25", "Attack=1", "Release=9", "A/R Select=Fixed/Manual",
-                    "Output Gain=-3", "Oversampling x4=On" });
-    HostedPlugin::pumpMessages (20);
+    setNormalised (*source, { { "Ratio", 0.1875f },
+                              { "Threshold", 0.555f },
+                              { "Attack", 0.1f },
+                              { "Release", 0.9f },
+                              { "A/R Select", 0.5f },
+                              { "Output Gain", 0.4375f },
+                              { "Oversampling x4", 1.0f } });
+    const auto settings = settingValues (*source);
 
     juce::MemoryBlock state;
     source->getStateInformation (state);
 
-    auto destination = loadPlugin();
+    auto destination = loadIn (GetParam());
     ASSERT_NE (destination, nullptr);
+    const auto defaults = settingValues (*destination);
     destination->setStateInformation (state.getData(), (int) state.getSize());
+    Lv2Hosting::exchangeParameterValues (*destination);
     HostedPlugin::pumpMessages (20);
 
-    for (int i = 0; i < 7; ++i)
-        EXPECT_EQ (destination->getParameters()[i]->getCurrentValueAsText(),
-                   source->getParameters()[i]->getCurrentValueAsText())
-            << source->getParameters()[i]->getName (100);
-
-    EXPECT_EQ (destination->getParameters()[4]->getCurrentValueAsText(), "Fixed/Manual");
-    EXPECT_EQ (destination->getParameters()[6]->getCurrentValueAsText(), "On");
+    ASSERT_EQ (settings.size(), 7u);
+    EXPECT_EQ (settingValues (*destination), settings);
+    for (const auto& [name, value] : settings)
+        EXPECT_NE (value, defaults.at (name)) << name << " was not moved off its default";
+    EXPECT_EQ (HostedPlugin::findParameter (*destination, "Ratio")->getText (settings.at ("Ratio"), 16).getFloatValue(),
+               3.5f);
 }
 
 TEST (HostedPlugin, UnknownParameterIsReported)
@@ -188,17 +258,6 @@ TEST (HostedPlugin, HostBypassPassesAudioUnchanged)
             ASSERT_FLOAT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
 }
 
-// The host's own state blob with `componentState` as the plug-in's state, the
-// form in which JUCE's VST3 hosting hands a project's state to the plug-in.
-juce::MemoryBlock hostStateWithComponentState (const juce::MemoryBlock& componentState)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (state, block);
-    return block;
-}
-
 // The XML text of the plug-in's own state block, found inside the host's blob
 // (the wrapper wraps the block in a header and a trailer of its own).
 juce::String pluginStateTextOf (juce::AudioPluginInstance& instance)
@@ -223,21 +282,13 @@ juce::String pluginStateTextOf (juce::AudioPluginInstance& instance)
     return {};
 }
 
-juce::StringArray parameterTexts (juce::AudioPluginInstance& instance)
+TEST_P (HostedInFormat, BlocksThatHungTheReaderAreRefusedThroughTheWrapper)
 {
-    juce::StringArray texts;
-    for (int i = 0; i < 7; ++i)
-        texts.add (instance.getParameters()[i]->getCurrentValueAsText());
-    return texts;
-}
-
-TEST (HostedPlugin, BlocksThatHungTheReaderAreRefusedThroughTheWrapper)
-{
-    auto instance = loadPlugin();
+    auto instance = loadIn (GetParam());
     ASSERT_NE (instance, nullptr);
-    set (*instance, { "Ratio=9", "Output Gain=-3", "A/R Select=Fixed" });
-    HostedPlugin::pumpMessages (20);
-    const auto before = parameterTexts (*instance);
+    // Ratio 9, output gain -3, A/R Select "Fixed".
+    setNormalised (*instance, { { "Ratio", 0.875f }, { "Output Gain", 0.4375f }, { "A/R Select", 0.0f } });
+    const auto before = settingValues (*instance);
 
     std::vector<juce::MemoryBlock> blocks { juce::MemoryBlock (HungReaderTexts::foundBlock,
                                                                sizeof (HungReaderTexts::foundBlock)) };
@@ -257,11 +308,13 @@ TEST (HostedPlugin, BlocksThatHungTheReaderAreRefusedThroughTheWrapper)
 
     for (const auto& block : blocks)
     {
-        const auto hostState = hostStateWithComponentState (block);
+        const auto hostState = hostStateHolding (GetParam(), *instance, block);
+        ASSERT_GT (hostState.getSize(), 0u);
         watchdog.run (block.getData(), block.getSize(),
                       [&] { instance->setStateInformation (hostState.getData(), (int) hostState.getSize()); });
+        Lv2Hosting::exchangeParameterValues (*instance);
         HostedPlugin::pumpMessages (5);
-        EXPECT_EQ (parameterTexts (*instance), before) << block.toString();
+        EXPECT_EQ (settingValues (*instance), before) << block.toString();
     }
 }
 

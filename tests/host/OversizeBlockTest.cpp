@@ -1,10 +1,11 @@
 // A host that prepares the plug-in for one block size and then sends larger
-// blocks breaks the VST3 rules, but shipped hosts have done it. Through JUCE's
-// VST3 hosting, such blocks must be processed without touching memory the
-// plug-in does not own, without allocating, and with the output that the same
-// signal gives when sent in pieces of the prepared size.
+// blocks breaks the VST3 rules and an LV2 host's promise of its maximum block
+// length, but shipped hosts have done it. Through JUCE's VST3 and LV2 hosting,
+// such blocks must be processed without touching memory the plug-in does not
+// own, without allocating, and with the output that the same signal gives when
+// sent in pieces of the prepared size.
 #include "AllocationCounter.h"
-#include "HostedPlugin.h"
+#include "HostedFormats.h"
 #include "SeededNoise.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,13 @@
 
 namespace
 {
-const juce::File bundle { Q9R_BUNDLE_PATH };
 constexpr double sampleRate = 48000.0;
 constexpr int numChannels = 2;
 constexpr int hostCalls = 3;
 
 struct OversizeCase
 {
+    HostedFormat format;
     int prepared;
     int sent;
     bool oversampled;
@@ -27,21 +28,19 @@ struct OversizeCase
 
 std::ostream& operator<< (std::ostream& stream, const OversizeCase& c)
 {
-    return stream << "prepared " << c.prepared << ", sent " << c.sent << (c.oversampled ? ", 4x" : ", 1x");
+    return stream << c.format << ", prepared " << c.prepared << ", sent " << c.sent
+                  << (c.oversampled ? ", 4x" : ", 1x");
 }
 
 std::unique_ptr<juce::AudioPluginInstance> prepareInstance (const OversizeCase& c)
 {
-    juce::String error;
-    auto instance = HostedPlugin::load (bundle, sampleRate, c.prepared, error);
-    EXPECT_NE (instance, nullptr) << error;
+    auto instance = loadIn (c.format, sampleRate, c.prepared);
     if (instance == nullptr)
         return {};
 
-    // Enough compression that the gain moves all the time.
-    EXPECT_TRUE (HostedPlugin::setParameters (
-        *instance, { "Threshold=-24", "Ratio=8", c.oversampled ? "Oversampling x4=On" : "Oversampling x4=Off" }, error))
-        << error;
+    // Threshold -24 and ratio 8, enough compression that the gain moves all the time.
+    setNormalised (*instance,
+                   { { "Threshold", 0.32f }, { "Ratio", 0.75f }, { "Oversampling x4", c.oversampled ? 1.0f : 0.0f } });
     instance->setPlayConfigDetails (numChannels, numChannels, sampleRate, c.prepared);
     instance->prepareToPlay (sampleRate, c.prepared);
     return instance;
@@ -137,17 +136,18 @@ int nextPrimeAbove (int n)
 std::vector<OversizeCase> oversizeCases()
 {
     std::vector<OversizeCase> cases;
-    for (const auto oversampled : { false, true })
-        for (const auto prepared : { 1, 64, 256, 512 })
-            for (const auto sent : { 2 * prepared, 4 * prepared, 37 * prepared, nextPrimeAbove (2 * prepared) })
-                cases.push_back ({ prepared, sent, oversampled });
+    for (const auto& format : hostedFormats)
+        for (const auto oversampled : { false, true })
+            for (const auto prepared : { 1, 64, 256, 512 })
+                for (const auto sent : { 2 * prepared, 4 * prepared, 37 * prepared, nextPrimeAbove (2 * prepared) })
+                    cases.push_back ({ format, prepared, sent, oversampled });
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P (Hosted, OversizeBlock, testing::ValuesIn (oversizeCases()),
                           [] (const testing::TestParamInfo<OversizeCase>& test) {
                               const auto& c = test.param;
-                              return "Prepared" + std::to_string (c.prepared) + "Sent" + std::to_string (c.sent)
-                                     + (c.oversampled ? "At4x" : "At1x");
+                              return std::string (c.format.name) + "Prepared" + std::to_string (c.prepared) + "Sent"
+                                     + std::to_string (c.sent) + (c.oversampled ? "At4x" : "At1x");
                           });
 } // namespace

@@ -1,7 +1,7 @@
-// VST3 preset files and host states through JUCE's VST3 hosting: the shipped
-// factory presets, and files the tool must refuse without touching the
-// instance's settings.
-#include "HostedPlugin.h"
+// VST3 preset files through JUCE's VST3 hosting, and host states through its
+// VST3 and LV2 hosting: the shipped factory presets, and files the tool must
+// refuse without touching the instance's settings.
+#include "HostedFormats.h"
 #include "PluginSettings.h"
 #include "VstPresetFile.h"
 
@@ -9,16 +9,12 @@
 
 namespace
 {
-const juce::File bundle { Q9R_BUNDLE_PATH };
 const juce::File presetList { Q9R_PRESET_LIST };
 const juce::File presetDir { Q9R_PRESET_DIR };
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
 {
-    juce::String error;
-    auto instance = HostedPlugin::load (bundle, 48000.0, 512, error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
+    return loadIn (vst3Format);
 }
 
 std::vector<float> values (juce::AudioPluginInstance& instance)
@@ -157,20 +153,32 @@ TEST (PluginSettings, DamagedOrForeignPresetsAreRefusedAndChangeNothing)
     }
 }
 
-TEST (PluginSettings, StateThePluginIgnoresIsRefusedAndChangesNothing)
+class PluginSettingsInFormat : public testing::TestWithParam<HostedFormat>
+{};
+
+INSTANTIATE_TEST_SUITE_P (Formats, PluginSettingsInFormat, testing::ValuesIn (hostedFormats), formatTestName);
+
+TEST_P (PluginSettingsInFormat, StateThePluginIgnoresIsRefusedAndChangesNothing)
 {
-    auto source = loadPlugin();
+    auto source = loadIn (GetParam());
+    ASSERT_NE (source, nullptr);
     juce::MemoryBlock good;
     source->getStateInformation (good);
 
-    const juce::MemoryBlock states[] = { juce::MemoryBlock ("VC2!", 4), altered (good, good.getSize() / 2, 0, "") };
+    // As the host's state: a plug-in state block alone, and half of a good
+    // host state; in the host's own form: a plug-in state block that ends
+    // after its magic number.
+    const juce::MemoryBlock states[] = { juce::MemoryBlock ("VC2!", 4), altered (good, good.getSize() / 2, 0, ""),
+                                         hostStateHolding (GetParam(), *source, juce::MemoryBlock ("VC2!", 4)) };
 
     for (const auto& state : states)
     {
-        auto instance = loadPlugin();
+        SCOPED_TRACE (state.toString().substring (0, 200));
+        auto instance = loadIn (GetParam());
+        ASSERT_NE (instance, nullptr);
         juce::String error;
-        ASSERT_TRUE (HostedPlugin::setParameters (*instance, { "Threshold=-7", "A/R Select=Fixed" }, error));
-        HostedPlugin::pumpMessages (20);
+        // Threshold -7 and A/R Select "Fixed".
+        setNormalised (*instance, { { "Threshold", 0.66f }, { "A/R Select", 0.0f } });
         const auto before = values (*instance);
 
         EXPECT_FALSE (PluginSettings::loadState (*instance, state, error));
@@ -179,7 +187,7 @@ TEST (PluginSettings, StateThePluginIgnoresIsRefusedAndChangesNothing)
     }
 
     // A good state whose values all equal the instance's is still taken.
-    auto instance = loadPlugin();
+    auto instance = loadIn (GetParam());
     juce::String error;
     EXPECT_TRUE (PluginSettings::loadState (*instance, good, error)) << error;
     EXPECT_EQ (values (*instance), values (*source));

@@ -67,5 +67,13 @@ TEST (Realtime, TheCounterSeesAllocations)
     std::vector<float>* probe = nullptr;
     EXPECT_GE (AllocationCounter::allocationsDuring ([&] { probe = new std::vector<float> (16); }), 1);
     delete probe;
+
+    // An audio buffer that grows keeping its content: JUCE allocates it with malloc.
+    juce::AudioBuffer<float> buffer (2, 64);
+    const auto growth = AllocationCounter::allocationsDuring ([&] { buffer.setSize (2, 128, true, false, true); });
+    if (AllocationCounter::countsMalloc)
+    {
+        EXPECT_GE (growth, 1);
+    }
 }
 } // namespace

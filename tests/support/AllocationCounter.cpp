@@ -4,17 +4,40 @@
 #include <cstdlib>
 #include <new>
 
+#if ! (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+// glibc's allocator under its own names, for the counting replacements below.
+extern "C" void* __libc_malloc (std::size_t size);
+extern "C" void* __libc_calloc (std::size_t count, std::size_t size);
+extern "C" void* __libc_realloc (void* memory, std::size_t size);
+#endif
+
 namespace
 {
 thread_local bool counting = false;
 std::atomic<int> allocations { 0 };
 
-void* countedAllocation (std::size_t size)
+void countOne() noexcept
 {
     if (counting)
         allocations.fetch_add (1);
+}
 
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
+// The memory behind operator new: glibc's malloc directly where malloc itself
+// counts, so that one allocation is counted once.
+void* uncountedMalloc (std::size_t size) noexcept
+{
+#if ! (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+    return __libc_malloc (size == 0 ? 1 : size);
+#else
+    return std::malloc (size == 0 ? 1 : size);
+#endif
+}
+
+void* countedAllocation (std::size_t size)
+{
+    countOne();
+
+    if (auto* memory = uncountedMalloc (size))
         return memory;
 
     throw std::bad_alloc();
@@ -36,6 +59,24 @@ int stop()
 }
 } // namespace AllocationCounter
 
+#if ! (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+extern "C" void* malloc (std::size_t size)
+{
+    countOne();
+    return __libc_malloc (size);
+}
+extern "C" void* calloc (std::size_t count, std::size_t size)
+{
+    countOne();
+    return __libc_calloc (count, size);
+}
+extern "C" void* realloc (void* memory, std::size_t size)
+{
+    countOne();
+    return __libc_realloc (memory, size);
+}
+#endif
+
 void* operator new (std::size_t size)
 {
     return countedAllocation (size);
@@ -46,15 +87,13 @@ void* operator new[] (std::size_t size)
 }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (counting)
-        allocations.fetch_add (1);
-    return std::malloc (size == 0 ? 1 : size);
+    countOne();
+    return uncountedMalloc (size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (counting)
-        allocations.fetch_add (1);
-    return std::malloc (size == 0 ? 1 : size);
+    countOne();
+    return uncountedMalloc (size);
 }
 void operator delete (void* memory) noexcept
 {

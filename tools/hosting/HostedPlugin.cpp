@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "CommandLine.h"
+#include "Lv2Hosting.h"
 
 #include <X11/Xlib.h>
 
@@ -21,41 +22,55 @@ int ignoreXError (Display*, XErrorEvent*)
     return 0;
 }
 
-// The plug-in format a bundle is loaded with: its one place to choose.
-std::unique_ptr<juce::AudioPluginFormat> formatFor (const juce::File&)
+// A scan of a bundle or URI, with the format object that made it: JUCE's LV2
+// format knows a bundle loaded by its folder only in the object that read it,
+// so the same object must create the instance.
+struct Scan
 {
-    return std::make_unique<juce::VST3PluginFormat>();
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::OwnedArray<juce::PluginDescription> found;
+};
+
+Scan scanWithFormat (const juce::String& bundleOrUri, juce::String& error)
+{
+    Scan scan;
+    const auto isUri = Lv2Hosting::isPluginUri (bundleOrUri);
+
+    if (! isUri && ! (juce::File::isAbsolutePath (bundleOrUri) && juce::File (bundleOrUri).exists()))
+    {
+        error = "no such bundle: " + bundleOrUri;
+        return scan;
+    }
+
+    // The plug-in format a bundle or URI is loaded with: its one place to choose.
+    const auto isLv2 = Lv2Hosting::namesLv2Plugin (bundleOrUri);
+    scan.format = isLv2 ? Lv2Hosting::makeFormat() : std::make_unique<juce::VST3PluginFormat>();
+    const auto identifier = isUri ? bundleOrUri : juce::File (bundleOrUri).getFullPathName();
+    scan.format->findAllTypesForFile (scan.found, identifier);
+
+    if (scan.found.isEmpty())
+        error = isLv2 ? Lv2Hosting::notFound (*scan.format, identifier)
+                      : "not a loadable " + scan.format->getName() + " bundle: " + identifier;
+
+    return scan;
 }
 } // namespace
 
-juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error)
+juce::OwnedArray<juce::PluginDescription> scan (const juce::String& bundleOrUri, juce::String& error)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-
-    if (! bundle.exists())
-    {
-        error = "no such bundle: " + bundle.getFullPathName();
-        return found;
-    }
-
-    const auto format = formatFor (bundle);
-    format->findAllTypesForFile (found, bundle.getFullPathName());
-
-    if (found.isEmpty())
-        error = "not a loadable " + format->getName() + " bundle: " + bundle.getFullPathName();
-
-    return found;
+    return std::move (scanWithFormat (bundleOrUri, error).found);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundleOrUri, double sampleRate, int blockSize,
                                                  juce::String& error)
 {
-    auto found = scan (bundle, error);
+    const auto scanned = scanWithFormat (bundleOrUri, error);
 
-    if (found.isEmpty())
+    if (scanned.found.isEmpty())
         return {};
 
-    auto instance = formatFor (bundle)->createInstanceFromDescription (*found.getFirst(), sampleRate, blockSize, error);
+    auto instance =
+        scanned.format->createInstanceFromDescription (*scanned.found.getFirst(), sampleRate, blockSize, error);
 
     if (instance == nullptr && error.isEmpty())
         error = "the bundle's plug-in could not be instantiated";

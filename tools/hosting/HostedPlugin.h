@@ -5,21 +5,35 @@
 #include <functional>
 #include <memory>
 
-// Loading a plug-in bundle through JUCE's plug-in hosting, the way a DAW does
-// (VST3 bundles today), and addressing its parameters by name.
+// Loading a plug-in through JUCE's plug-in hosting, the way a DAW does, and
+// addressing its parameters by name. A plug-in is named by its bundle (a VST3
+// bundle such as Q9R.vst3, or an LV2 bundle folder such as Q9R.lv2) or by its
+// LV2 plug-in URI; Lv2Hosting.h says where JUCE looks for LV2 plug-ins.
 namespace HostedPlugin
 {
 // What our programs host a plug-in at unless told otherwise.
 inline constexpr double defaultSampleRate = 48000.0;
 inline constexpr int defaultBlockSize = 512;
 
-// The plug-in descriptions a host scan of the bundle lists. Empty on failure,
-// with the reason in `error`.
-juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error);
+// The plug-in descriptions a host scan of the bundle or URI lists. Empty on
+// failure, with the reason in `error`.
+juce::OwnedArray<juce::PluginDescription> scan (const juce::String& bundleOrUri, juce::String& error);
 
-// An instance of the bundle's first plug-in, or nullptr with the reason in `error`.
-std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+inline juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundle, juce::String& error)
+{
+    return scan (bundle.getFullPathName(), error);
+}
+
+// An instance of the first plug-in a scan of the bundle or URI lists, or
+// nullptr with the reason in `error`.
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundleOrUri, double sampleRate, int blockSize,
                                                  juce::String& error);
+
+inline std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                        juce::String& error)
+{
+    return load (bundle.getFullPathName(), sampleRate, blockSize, error);
+}
 
 // The parameter whose display name matches `name`, compared without case,
 // spaces or punctuation ("outputgain", "Output Gain", "ar-select" all work).

@@ -1,6 +1,7 @@
 #include "PluginSettings.h"
 
 #include "HostedPlugin.h"
+#include "Lv2Hosting.h"
 #include "VstPresetFile.h"
 
 #include <functional>
@@ -41,6 +42,7 @@ void setParameterValues (juce::AudioPluginInstance& instance, const std::vector<
     const auto& parameters = instance.getParameters();
     for (size_t i = 0; i < values.size() && i < (size_t) parameters.size(); ++i)
         parameters[(int) i]->setValueNotifyingHost (values[i]);
+    Lv2Hosting::exchangeParameterValues (instance);
     HostedPlugin::pumpMessages (settleMilliseconds);
 }
 
@@ -58,9 +60,10 @@ bool anySettingDiffers (juce::AudioPluginInstance& instance, const std::vector<f
     return false;
 }
 
-void applySettled (const std::function<void()>& apply)
+void applySettled (juce::AudioPluginInstance& instance, const std::function<void()>& apply)
 {
     apply();
+    Lv2Hosting::exchangeParameterValues (instance);
     HostedPlugin::pumpMessages (settleMilliseconds);
 }
 
@@ -80,7 +83,7 @@ bool applyAndCheck (juce::AudioPluginInstance& instance, const std::function<voi
     {
         const std::vector<float> probe (original.size(), end);
         setParameterValues (instance, probe);
-        applySettled (apply);
+        applySettled (instance, apply);
 
         if (anySettingDiffers (instance, parameterValues (instance), probe))
         {
@@ -92,7 +95,7 @@ bool applyAndCheck (juce::AudioPluginInstance& instance, const std::function<voi
     setParameterValues (instance, original);
 
     if (taken)
-        applySettled (apply);
+        applySettled (instance, apply);
 
     return taken;
 }

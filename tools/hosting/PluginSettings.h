@@ -2,10 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Saving and loading a hosted VST3 plug-in's settings as a host state block
-// (what a DAW keeps in its project) or as a VST3 preset file, and telling
-// whether the plug-in actually took them: a plug-in ignores a state it cannot
-// read without saying so.
+// Saving and loading a hosted plug-in's settings as a host state block (what
+// a DAW keeps in its project; VST3 and LV2) or as a VST3 preset file, and
+// telling whether the plug-in actually took them: a plug-in ignores a state it
+// cannot read without saying so.
 namespace PluginSettings
 {
 // The instance's settings as a VST3 preset file; empty if the plug-in gives none.

@@ -3,6 +3,7 @@
 #include "HostedPlugin.h"
 #include "PluginSettings.h"
 #include "HostingCommandLine.h"
+#include "Lv2Hosting.h"
 
 namespace ConfiguredInstance
 {
@@ -68,6 +69,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine,
     if (! HostedPlugin::setParameters (*instance, assignments (commandLine), error))
         return {};
 
+    Lv2Hosting::exchangeParameterValues (*instance);
     HostedPlugin::pumpMessages (50);
     return instance;
 }
