@@ -3,6 +3,7 @@
 // formats, and files the tool must refuse without touching the instance's
 // settings.
 #include "HostedFormats.h"
+#include "Lv2PresetFile.h"
 #include "PluginSettings.h"
 #include "VstPresetFile.h"
 
@@ -179,6 +180,41 @@ TEST (PluginSettings, Lv2PresetRoundTripKeepsEveryValue)
     }
     auto vst3 = loadIn (vst3Format);
     EXPECT_TRUE (PluginSettings::saveLv2Preset (*vst3, "urn:test:preset:a", "Name", error).isEmpty());
+}
+
+// A host state that is not the one pset:Preset statement lilv writes is
+// refused rather than turned into a preset that says something else.
+TEST (Lv2PresetFile, HostStatesOfAnotherFormAreRefused)
+{
+    const juce::String state ("<urn:p/savedState>\n\ta pset:Preset ;\n\tlv2:appliesTo <urn:p> ;\n"
+                              "\tstate:state [\n\t\t<urn:p:StateString> \"abc\"\n\t] .\n");
+    juce::String error;
+    const auto preset = Lv2PresetFile::fromHostState (state, "urn:p:preset:x", "X", error);
+    EXPECT_TRUE (
+        preset.contains ("<urn:p:preset:x>\n\ta pset:Preset ;\n\trdfs:label \"X\" ;\n\tlv2:appliesTo <urn:p> ;"))
+        << preset;
+    EXPECT_FALSE (preset.contains ("savedState"));
+
+    struct Case
+    {
+        const char* name;
+        juce::String state;
+    };
+    const Case cases[] = {
+        { "empty", {} },
+        { "no subject first", "\n" + state },
+        { "not typed first", state.replace ("\ta pset:Preset ;\n", "") },
+        { "already labelled", state.replace ("\tlv2:appliesTo", "\trdfs:label \"Old\" ;\n\tlv2:appliesTo") },
+        { "cut short", state.substring (0, state.length() - 4) },
+    };
+
+    for (const auto& example : cases)
+    {
+        SCOPED_TRACE (example.name);
+        error = {};
+        EXPECT_TRUE (Lv2PresetFile::fromHostState (example.state, "urn:p:preset:x", "X", error).isEmpty());
+        EXPECT_TRUE (error.contains ("form this program does not know")) << error;
+    }
 }
 
 TEST (PluginSettings, PresetRoundTripKeepsEveryValue)
