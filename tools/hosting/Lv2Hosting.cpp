@@ -112,9 +112,10 @@ bool labelsToNumbers (juce::AudioPluginInstance& instance, const juce::String& b
         const auto* parameter =
             dynamic_cast<juce::HostedAudioProcessorParameter*> (HostedPlugin::findParameter (instance, name));
 
-        // JUCE's LV2 hosting names a plug-in's parameter "des:" and its URI.
+        // JUCE's LV2 hosting names a plug-in's parameter "des:" and its URI,
+        // and lists the labels itself for a parameter marked lv2:enumeration.
         if (parameter == nullptr || ! parameter->getParameterID().startsWith ("des:")
-            || CommandLine::parseNumber (text.toStdString()))
+            || ! parameter->getAllValueStrings().isEmpty() || CommandLine::parseNumber (text.toStdString()))
             continue;
 
         const auto points = scalePoints (bundleOrUri, instance.getPluginDescription().fileOrIdentifier,

@@ -43,8 +43,8 @@ std::vector<std::pair<juce::String, float>> scalePoints (const juce::String& bun
 // the plug-in `bundleOrUri` names, with each value that is the label of one of
 // the parameter's scale points replaced by that point's number, so that
 // through LV2 a choice is set by its label ("A/R Select=Manual") as through
-// the VST3. Assignments for an instance of another format are returned as
-// they are. False, with the reason in `error`, for a value that is neither a
+// the VST3. Assignments for an instance of another format, and for a
+// parameter whose labels JUCE's hosting shows itself, are left as they are. False, with the reason in `error`, for a value that is neither a
 // label nor a number of a parameter that has labels.
 bool labelsToNumbers (juce::AudioPluginInstance& instance, const juce::String& bundleOrUri,
                       juce::StringArray& assignments, juce::String& error);
