@@ -14,6 +14,9 @@
 #   symbol from the parameter's URI, which gives "tolvenmark_q9r_ratio".
 # - Port properties are for ports: JUCE also writes them on the parameters,
 #   where the LV2 schema does not allow them. The scale points stay.
+# - The key the plug-in keeps its state under in an LV2 state or preset (the
+#   plug-in URI and ":StateString", JUCE's name) is described, as LV2 expects
+#   of every property a file uses, so that presets holding it pass the schema.
 # - The editor's description lists ui:noUserResize (a feature) as extension
 #   data and opts:interface (extension data) as a feature; each stays where it
 #   belongs.
@@ -119,6 +122,9 @@ endif()
 # Parameter blocks indent their properties by one tab, port blocks by two.
 string(REGEX REPLACE "\n\tlv2:portProperty [^\n]*;\n" "\n" dsp "${dsp}")
 q9r_expect_absent("${dsp}" "<>" dsp.ttl)
+q9r_expect_absent("${dsp}" "StateString" dsp.ttl)
+string(APPEND dsp "\n<${PLUGIN_URI}:StateString>\n\ta rdf:Property ;\n\trdfs:label \"plug-in state\" ;\n"
+    "\trdfs:comment \"The settings the plug-in saves, as text.\" .\n")
 
 # ui.ttl
 q9r_read_ttl(ui.ttl ui)

@@ -1,7 +1,9 @@
-// VST3 preset files through JUCE's VST3 hosting, and host states through its
-// VST3 and LV2 hosting: the shipped factory presets, and files the tool must
-// refuse without touching the instance's settings.
+// VST3 preset files through JUCE's VST3 hosting, LV2 presets and host states
+// through its VST3 and LV2 hosting: the shipped factory presets in both
+// formats, and files the tool must refuse without touching the instance's
+// settings.
 #include "HostedFormats.h"
+#include "Lv2PresetFile.h"
 #include "PluginSettings.h"
 #include "VstPresetFile.h"
 
@@ -11,6 +13,7 @@ namespace
 {
 const juce::File presetList { Q9R_PRESET_LIST };
 const juce::File presetDir { Q9R_PRESET_DIR };
+const juce::File lv2PresetBundle { Q9R_LV2_PRESET_BUNDLE };
 
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
 {
@@ -79,6 +82,139 @@ TEST (FactoryPresets, EachLoadsWithTheValuesItsSourceGives)
     }
 
     EXPECT_GE (presets, 6);
+}
+
+// The factory presets' names, in the list the build writes them from.
+juce::StringArray factoryPresetNames()
+{
+    juce::StringArray lines, names;
+    presetList.readLines (lines);
+    for (const auto& line : lines)
+        if (line.trim().isNotEmpty() && ! line.startsWith ("#"))
+            names.add (line.upToFirstOccurrenceOf ("|", false, false).trim());
+    return names;
+}
+
+// Each LV2 factory preset, chosen as JUCE's LV2 hosting lists it (a program,
+// by name: the test home's ~/.lv2 holds the preset bundle) and loaded from
+// its file as q9r-host's --preset does, gives the LV2 the setting values its
+// .vstpreset gives the VST3.
+TEST (FactoryPresets, EachLv2PresetGivesTheValuesOfItsVst3Preset)
+{
+    const auto names = factoryPresetNames();
+    ASSERT_GE (names.size(), 6);
+
+    auto lister = loadIn (lv2Format);
+    ASSERT_NE (lister, nullptr);
+    juce::StringArray programs;
+    for (int i = 0; i < lister->getNumPrograms(); ++i)
+        programs.add (lister->getProgramName (i));
+    auto sortedNames = names;
+    sortedNames.sort (false);
+    programs.sort (false);
+    ASSERT_EQ (programs, sortedNames);
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.toStdString());
+        juce::String error;
+        juce::MemoryBlock vst3Preset;
+        ASSERT_TRUE (presetDir.getChildFile (name + ".vstpreset").loadFileAsData (vst3Preset));
+        auto vst3 = loadIn (vst3Format);
+        ASSERT_TRUE (PluginSettings::loadPreset (*vst3, vst3Preset, error)) << error;
+        const auto expected = settingValues (*vst3);
+
+        auto chosen = loadIn (lv2Format);
+        ASSERT_NE (chosen, nullptr);
+        juce::StringArray listed;
+        for (int i = 0; i < chosen->getNumPrograms(); ++i)
+            listed.add (chosen->getProgramName (i));
+        chosen->setCurrentProgram (listed.indexOf (name));
+        Lv2Hosting::exchangeParameterValues (*chosen);
+        HostedPlugin::pumpMessages (20);
+        EXPECT_EQ (settingValues (*chosen), expected) << "chosen as a program";
+
+        const auto slug = name.toLowerCase().replaceCharacter (' ', '-');
+        juce::MemoryBlock lv2Preset;
+        ASSERT_TRUE (lv2PresetBundle.getChildFile (slug + ".ttl").loadFileAsData (lv2Preset)) << slug;
+        auto loaded = loadIn (lv2Format);
+        ASSERT_TRUE (PluginSettings::loadPreset (*loaded, lv2Preset, error)) << error;
+        EXPECT_EQ (settingValues (*loaded), expected) << "loaded from " << slug << ".ttl";
+    }
+}
+
+// What q9r-host's save-preset writes for an LV2: a preset document that
+// names and labels the preset, and that restores every setting in a fresh
+// instance; labels with quotes and backslashes stay valid Turtle strings.
+TEST (PluginSettings, Lv2PresetRoundTripKeepsEveryValue)
+{
+    auto source = loadIn (lv2Format);
+    ASSERT_NE (source, nullptr);
+    // Ratio 8, threshold -27.5, attack 2.5, release 7.5, "Fixed/Manual", output
+    // gain +3, oversampling on: values LV2 carries exactly, in the plug-in's units.
+    setNormalised (*source, { { "Ratio", 0.75f },
+                              { "Threshold", 0.25f },
+                              { "Attack", 0.25f },
+                              { "Release", 0.75f },
+                              { "A/R Select", 0.5f },
+                              { "Output Gain", 0.5625f },
+                              { "Oversampling x4", 1.0f } });
+    juce::String error;
+    const auto preset = PluginSettings::saveLv2Preset (*source, "urn:test:preset:a", "Say \"hi\" \\ there", error);
+    ASSERT_TRUE (preset.isNotEmpty()) << error;
+    EXPECT_TRUE (
+        preset.contains ("<urn:test:preset:a>\n\ta pset:Preset ;\n\trdfs:label \"Say \\\"hi\\\" \\\\ there\" ;\n"))
+        << preset;
+
+    auto instance = loadIn (lv2Format);
+    ASSERT_TRUE (PluginSettings::loadPreset (*instance, { preset.toRawUTF8(), preset.getNumBytesAsUTF8() }, error))
+        << error;
+    EXPECT_EQ (settingValues (*instance), settingValues (*source));
+
+    // Refused: a preset URI that is not a URI, a preset without a name, and a
+    // VST3 plug-in.
+    for (const auto& [uri, label] : { std::pair { "no scheme", "Name" }, { "urn:a b", "Name" }, { "urn:a", " " } })
+    {
+        EXPECT_TRUE (PluginSettings::saveLv2Preset (*source, uri, label, error).isEmpty()) << uri;
+        EXPECT_TRUE (error.isNotEmpty());
+    }
+    auto vst3 = loadIn (vst3Format);
+    EXPECT_TRUE (PluginSettings::saveLv2Preset (*vst3, "urn:test:preset:a", "Name", error).isEmpty());
+}
+
+// A host state that is not the one pset:Preset statement lilv writes is
+// refused rather than turned into a preset that says something else.
+TEST (Lv2PresetFile, HostStatesOfAnotherFormAreRefused)
+{
+    const juce::String state ("<urn:p/savedState>\n\ta pset:Preset ;\n\tlv2:appliesTo <urn:p> ;\n"
+                              "\tstate:state [\n\t\t<urn:p:StateString> \"abc\"\n\t] .\n");
+    juce::String error;
+    const auto preset = Lv2PresetFile::fromHostState (state, "urn:p:preset:x", "X", error);
+    EXPECT_TRUE (
+        preset.contains ("<urn:p:preset:x>\n\ta pset:Preset ;\n\trdfs:label \"X\" ;\n\tlv2:appliesTo <urn:p> ;"))
+        << preset;
+    EXPECT_FALSE (preset.contains ("savedState"));
+
+    struct Case
+    {
+        const char* name;
+        juce::String state;
+    };
+    const Case cases[] = {
+        { "empty", {} },
+        { "no subject first", "\n" + state },
+        { "not typed first", state.replace ("\ta pset:Preset ;\n", "") },
+        { "already labelled", state.replace ("\tlv2:appliesTo", "\trdfs:label \"Old\" ;\n\tlv2:appliesTo") },
+        { "cut short", state.substring (0, state.length() - 4) },
+    };
+
+    for (const auto& example : cases)
+    {
+        SCOPED_TRACE (example.name);
+        error = {};
+        EXPECT_TRUE (Lv2PresetFile::fromHostState (example.state, "urn:p:preset:x", "X", error).isEmpty());
+        EXPECT_TRUE (error.contains ("form this program does not know")) << error;
+    }
 }
 
 TEST (PluginSettings, PresetRoundTripKeepsEveryValue)

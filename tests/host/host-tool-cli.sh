@@ -5,11 +5,16 @@
 # be rendered; help and version; a WAV, a state and a preset round trip through
 # the real bundle; render's memory not growing with the length; and files
 # written whole or not at all: a full device, a full disk and a read-only
-# folder are errors that leave an existing file as it was.
-# Usage: host-tool-cli.sh PATH/TO/q9r-host PATH/TO/Q9R.vst3
+# folder are errors that leave an existing file as it was. The LV2 plug-in
+# by its URI and by its bundle folder: describe, render, a state and an LV2
+# preset round trip, the factory presets, and clear errors for an unknown URI
+# and for options that belong to the other format.
+# Usage: host-tool-cli.sh PATH/TO/q9r-host PATH/TO/Q9R.vst3 PATH/TO/Q9R.lv2 PATH/TO/Q9R-presets.lv2
 set -uo pipefail
 host="$1"
 bundle="$2"
+lv2_bundle="$3"
+lv2_presets="$4"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -90,7 +95,8 @@ expect_failure "a preset that is not one" "not a VST3 preset" \
 expect_failure "a missing preset" "cannot read preset file" "$host" describe "$bundle" --preset "$work/missing.vstpreset"
 
 expect_output "--help lists every command" "save-preset" "$host" --help
-expect_output "a command's --help lists its options" "--preset FILE.vstpreset" "$host" render --help
+expect_output "a command's --help lists its options" "--preset PRESET" "$host" render --help
+expect_output "--help names LV2 plug-ins by URI" "LV2 plug-in URI" "$host" --help
 expect_output "--version" "^q9r-host [0-9]\+\.[0-9]\+\.[0-9]\+$" "$host" --version
 
 expect_output "save-preset" "wrote" "$host" save-preset "$bundle" --out "$work/mine.vstpreset" \
@@ -111,6 +117,44 @@ if ((status == 1)) && [[ -z "$printed" ]]; then
 else
     echo "FAIL: describe with a truncated preset exited $status and printed: $printed"; failures=$((failures + 1))
 fi
+
+# LV2. JUCE's LV2 hosting finds a plug-in by URI in ~/.lv2 (and the system's
+# LV2 folders): a home of the test's own holds the built bundles there. A
+# bundle folder is loaded from a home without them, since JUCE's hosting keeps
+# the first copy of a plug-in it reads.
+lv2_home="$work/lv2-home"
+mkdir -p "$lv2_home/.lv2" "$work/empty-home"
+ln -s "$lv2_bundle" "$lv2_home/.lv2/Q9R.lv2"
+ln -s "$lv2_presets" "$lv2_home/.lv2/Q9R-presets.lv2"
+uri="urn:tolvenmark:q9r"
+by_uri=(env HOME="$lv2_home" "$host")
+
+expect_output "describe by URI" "format:   LV2" "${by_uri[@]}" describe "$uri"
+expect_output "describe by LV2 bundle folder" "format:   LV2" env HOME="$work/empty-home" "$host" describe "$lv2_bundle"
+expect_failure "an unknown URI" "no LV2 plug-in urn:tolvenmark:nothing" "${by_uri[@]}" describe urn:tolvenmark:nothing
+expect_output "render by URI" "level change" "${by_uri[@]}" render "$uri" --sine 1000,-6 --seconds 0.2 --set Ratio=4
+expect_output "save-state by URI" "wrote" "${by_uri[@]}" save-state "$uri" --out "$work/lv2-state.ttl" --set Ratio=3.5
+expect_output "load-state by URI restores the ratio" "Ratio *default 6 *value 3.5" \
+    "${by_uri[@]}" load-state "$uri" --state "$work/lv2-state.ttl"
+expect_output "save-preset writes an LV2 preset" "wrote" "${by_uri[@]}" save-preset "$uri" --out "$work/mine.ttl" \
+    --name "Mine" --uri "$uri:preset:mine" --set Ratio=2.5 --set "A/R Select=Fixed"
+expect_output "the LV2 preset is Turtle with its label" 'rdf-schema#label> "Mine" .' serdi -q -o ntriples "$work/mine.ttl"
+expect_output "describe --preset with the LV2 preset: its ratio" "Ratio *default 6 *value 2.5" \
+    "${by_uri[@]}" describe "$uri" --preset "$work/mine.ttl"
+expect_output "describe --preset with the LV2 preset: its mode, set by its label" "A/R Select *default 2 *value 0" \
+    "${by_uri[@]}" describe "$uri" --preset "$work/mine.ttl"
+expect_output "a factory LV2 preset loads" "Ratio *default 6 *value 3" \
+    "${by_uri[@]}" describe "$uri" --preset "$lv2_presets/vocal-leveller.ttl"
+expect_failure "an LV2 preset needs a name and a URI" "needs --name" \
+    "${by_uri[@]}" save-preset "$uri" --out "$work/unnamed.ttl"
+expect_failure "an LV2 preset URI must be a URI" "not a URI" \
+    "${by_uri[@]}" save-preset "$uri" --out "$work/bad.ttl" --name Bad --uri "not a uri"
+expect_failure "--name is for LV2 presets" "for LV2 presets" \
+    "$host" save-preset "$bundle" --out "$work/named.vstpreset" --name Mine
+expect_failure "a VST3 preset for the LV2" "not an LV2 preset" \
+    "${by_uri[@]}" describe "$uri" --preset "$work/mine.vstpreset"
+expect_failure "an LV2 mode that does not exist" "one of: Fixed, Fixed/Manual, Manual" \
+    "${by_uri[@]}" describe "$uri" --set "A/R Select=Sometimes"
 
 # Files are written whole or not at all. Each failed write below must exit 1
 # with the reason, print no "wrote", leave the existing file byte for byte as it
@@ -152,6 +196,8 @@ full="cannot write /dev/full: No space left on device"
 expect_failure "render to a full device" "$full" "$host" render "$bundle" --sine 1000 --seconds 0.1 --out /dev/full
 expect_failure "save-state to a full device" "$full" "$host" save-state "$bundle" --out /dev/full
 expect_failure "save-preset to a full device" "$full" "$host" save-preset "$bundle" --out /dev/full
+expect_failure "an LV2 preset to a full device" "$full" \
+    "${by_uri[@]}" save-preset "$uri" --out /dev/full --name Full --uri "$uri:preset:full"
 checks=$((checks + 1))
 if [[ -c /dev/full ]]; then echo "ok: /dev/full is still a device"; else
     echo "FAIL: /dev/full is no longer a character device"; failures=$((failures + 1)); fi

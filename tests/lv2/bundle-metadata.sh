@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The LV2 bundle as `cmake --install` lays it out, read the way LV2 hosts read
-# it: every Turtle file parses (serdi) and passes the LV2 schema
-# (lv2_validate, which exits 0 on a syntax error, hence both); lilv finds the
-# plug-in under its URI, files it as a compressor, names its maker without
-# the empty web and mail addresses JUCE would write, lists no unnamed preset,
-# and gives each parameter its ID as URI suffix and symbol; the library
-# exports only the two LV2 entry points. Everything happens in a scratch
-# folder: LV2_PATH points there and nowhere else.
-# Usage: bundle-metadata.sh PATH/TO/cmake BUILD-DIR
+# The LV2 bundle and its preset bundle as `cmake --install` lays them out,
+# read the way LV2 hosts read them: every Turtle file parses (serdi) and passes
+# the LV2 schema (lv2_validate, which exits 0 on a syntax error, hence both);
+# lilv finds the plug-in under its URI, files it as a compressor, names its
+# maker without the empty web and mail addresses JUCE would write, lists the
+# factory presets by name and no unnamed one, and gives each parameter its ID
+# as URI suffix and symbol; each preset keeps the URI sessions know it by; the
+# library exports only the two LV2 entry points. Everything happens in a
+# scratch folder: LV2_PATH points there and nowhere else.
+# Usage: bundle-metadata.sh PATH/TO/cmake BUILD-DIR PATH/TO/factory-presets.txt
 set -euo pipefail
 cmake="$1"
 build_dir="$2"
+preset_list="$3"
 uri="urn:tolvenmark:q9r"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -24,13 +26,21 @@ done
 
 "$cmake" --install "$build_dir" --component lv2 --prefix "$work/prefix" >/dev/null
 bundle="$work/prefix/lib/lv2/Q9R.lv2"
-ttl_files=("$bundle"/*.ttl)
+preset_bundle="$work/prefix/lib/lv2/Q9R-presets.lv2"
+ttl_files=("$bundle"/*.ttl "$preset_bundle"/*.ttl)
 [[ "$(cd "$bundle" && ls | sort | tr '\n' ' ')" == "dsp.ttl libQ9R.so manifest.ttl ui.ttl " ]] \
     || fail "the installed bundle holds: $(ls "$bundle")"
 
+# The factory presets' names, in the order of the list the build writes them from.
+mapfile -t preset_names < <(grep -v '^#' "$preset_list" | cut -d'|' -f1 | sed 's/[[:space:]]*$//' | grep .)
+((${#preset_names[@]} >= 6)) || fail "only ${#preset_names[@]} presets in $preset_list"
+[[ "$(ls "$preset_bundle" | grep -c '\.ttl$')" == "$((${#preset_names[@]} + 1))" ]] \
+    || fail "the installed preset bundle holds: $(ls "$preset_bundle")"
+
 echo "== Turtle syntax (serdi) =="
 for file in "${ttl_files[@]}"; do
-    if serdi -q "$file" >/dev/null; then ok "$(basename "$file") parses"; else fail "$(basename "$file") does not parse"; fi
+    name="$(basename "$(dirname "$file")")/$(basename "$file")"
+    if serdi -q "$file" >/dev/null; then ok "$name parses"; else fail "$name does not parse"; fi
 done
 # The syntax check itself must be able to fail: a truncated file is refused.
 head -c 200 "$bundle/dsp.ttl" >"$work/truncated.ttl"
@@ -48,6 +58,7 @@ fi
 # class names (LV2 hosts always have it installed).
 mkdir "$work/lv2"
 ln -s "$bundle" "$work/lv2/Q9R.lv2"
+ln -s "$preset_bundle" "$work/lv2/Q9R-presets.lv2"
 ln -s /usr/lib/lv2/core.lv2 "$work/lv2/core.lv2"
 export LV2_PATH="$work/lv2"
 
@@ -70,9 +81,40 @@ for feature in urid#map options#options buf-size#boundedBlockLength; do
 done
 # lilv prints each preset's label on a line of its own below "Presets:", up
 # to an empty line; JUCE's unnamed program would show as a line of blanks.
-presets=$(awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } listing { count++ } END { print count + 0 }' \
-    "$work/info.txt")
-if ((presets == 0)); then ok "no unnamed preset"; else fail "lv2info lists $presets presets"; fi
+listed=$(awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } listing { sub(/^[ \t]+/, ""); print }' \
+    "$work/info.txt" | sort)
+expected=$(printf '%s\n' "${preset_names[@]}" | sort)
+if [[ "$listed" == "$expected" ]]; then
+    ok "lv2info lists the ${#preset_names[@]} factory presets by name, and no other"
+else
+    fail "lv2info lists the presets:"$'\n'"$listed"$'\n'"not:"$'\n'"$expected"
+fi
+
+echo "== preset URIs =="
+# Sessions keep a preset by its URI, so these never change: the plug-in URI
+# and a slug of the name. Each preset file names its preset, its label and
+# its plug-in, and holds the plug-in's state; the manifest lists it.
+while read -r slug name; do
+    file="$preset_bundle/$slug.ttl"
+    preset="<$uri:preset:$slug>"
+    triples=$(serdi -q -o ntriples "$file" 2>/dev/null || true)
+    manifest=$(serdi -q -o ntriples "$preset_bundle/manifest.ttl")
+    if grep -qF "$preset <http://www.w3.org/2000/01/rdf-schema#label> \"$name\" ." <<<"$triples" \
+        && grep -qF "$preset <http://lv2plug.in/ns/lv2core#appliesTo> <$uri> ." <<<"$triples" \
+        && grep -qF "<$uri:StateString> \"" <<<"$triples" \
+        && grep -qF "$preset <http://www.w3.org/2000/01/rdf-schema#seeAlso> <file://$file> ." <<<"$manifest"; then
+        ok "$name is $preset"
+    else
+        fail "no preset $preset labelled '$name' in $slug.ttl and the manifest"
+    fi
+done <<'PRESETS'
+vocal-leveller Vocal Leveller
+drum-bus-glue Drum Bus Glue
+bass-control Bass Control
+parallel-crush Parallel Crush
+mastering-touch Mastering Touch
+fast-peak-catcher Fast Peak Catcher
+PRESETS
 
 echo "== parameters =="
 # The property URIs are what LV2 sessions store: the plug-in URI and the

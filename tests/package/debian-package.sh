@@ -3,8 +3,8 @@
 # apt resolves its dependencies on this machine, and installed into a scratch
 # root with dpkg's own --instdir/--admindir (never into the system) its
 # q9r-host renders through its bundle and loads every preset it ships, and
-# lilv finds its LV2 bundle; removing
-# it from that root leaves none of its files behind.
+# lilv finds its LV2 bundle and lists as many LV2 presets as there are VST3
+# presets; removing it from that root leaves none of its files behind.
 # Usage: debian-package.sh PATH/TO/cpack BUILD-DIR
 set -euo pipefail
 cpack="$1"
@@ -49,6 +49,11 @@ for file in manifest.ttl dsp.ttl ui.ttl libQ9R.so; do
     test -s "$root/usr/lib/lv2/Q9R.lv2/$file"
 done
 LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qx "urn:tolvenmark:q9r"
+# lv2info prints each preset's label on a line of its own below "Presets:".
+lv2_presets=$(LV2_PATH="$root/usr/lib/lv2" lv2info urn:tolvenmark:q9r \
+    | awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } listing { count++ } END { print count + 0 }')
+((lv2_presets == ${#presets[@]})) || { echo "lilv lists $lv2_presets LV2 presets, not ${#presets[@]}"; exit 1; }
+echo "lilv lists $lv2_presets LV2 presets"
 test -s "$root/usr/share/man/man1/q9r-host.1.gz"
 test -s "$root/usr/share/doc/q9r/copyright"
 test -s "$root/usr/share/doc/q9r/changelog.Debian.gz"

@@ -1,5 +1,7 @@
 #include "HostingCommandLine.h"
 
+#include "Lv2Hosting.h"
+
 #include <juce_events/juce_events.h>
 
 namespace HostingCommandLine
@@ -20,9 +22,10 @@ juce::File fileOption (const CommandLine& commandLine, const char* name)
     return file (commandLine.text (name));
 }
 
-juce::File bundle (const CommandLine& commandLine)
+juce::String bundle (const CommandLine& commandLine)
 {
-    return file (commandLine.operand());
+    const juce::String operand (commandLine.operand());
+    return Lv2Hosting::isPluginUri (operand) ? operand : file (commandLine.operand()).getFullPathName();
 }
 
 std::optional<Tone> sine (const CommandLine& commandLine, Tone fallback, double sampleRate, juce::String& error)

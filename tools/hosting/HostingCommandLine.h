@@ -23,8 +23,9 @@ inline constexpr Option sineOption { "--sine", OptionValue::numberList, 2 };
 juce::File file (const std::string& path);
 juce::File fileOption (const CommandLine& commandLine, const char* name);
 
-// The command's operand: the plug-in bundle.
-juce::File bundle (const CommandLine& commandLine);
+// The command's operand, the plug-in: an LV2 plug-in URI as it is, or a
+// bundle folder (VST3 or LV2) as a full path, relative to the working folder.
+juce::String bundle (const CommandLine& commandLine);
 
 struct Tone
 {

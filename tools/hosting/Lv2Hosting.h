@@ -3,6 +3,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The LV2 side of loading a plug-in through JUCE's plug-in hosting: what names
 // an LV2 plug-in, the format object that loads it, and why a scan found none.
@@ -26,6 +28,26 @@ std::unique_ptr<juce::AudioPluginFormat> makeFormat();
 
 // The reason a scan of `bundleOrUri` with `format` found no plug-in.
 juce::String notFound (juce::AudioPluginFormat& format, const juce::String& bundleOrUri);
+
+// The labelled values (lv2:scalePoint) of the LV2 plug-in parameter
+// `parameterUri` of the plug-in `pluginUri`, read from the bundle folder or
+// the installed plug-in `bundleOrUri` names: each label ("Manual") with its
+// value. JUCE's LV2 hosting shows these labels only for parameters marked
+// lv2:enumeration, which the LV2 schema allows on ports alone, so it shows
+// Q9R's choices as numbers. In order of value; empty when the parameter has
+// none.
+std::vector<std::pair<juce::String, float>> scalePoints (const juce::String& bundleOrUri, const juce::String& pluginUri,
+                                                         const juce::String& parameterUri);
+
+// "name=value" assignments (HostedPlugin::setParameters) for an instance of
+// the plug-in `bundleOrUri` names, with each value that is the label of one of
+// the parameter's scale points replaced by that point's number, so that
+// through LV2 a choice is set by its label ("A/R Select=Manual") as through
+// the VST3. Assignments for an instance of another format, and for a
+// parameter whose labels JUCE's hosting shows itself, are left as they are. False, with the reason in `error`, for a value that is neither a
+// label nor a number of a parameter that has labels.
+bool labelsToNumbers (juce::AudioPluginInstance& instance, const juce::String& bundleOrUri,
+                      juce::StringArray& assignments, juce::String& error);
 
 // Through LV2 a host's parameter changes reach the plug-in, and the values of
 // a state the plug-in loaded reach the host's parameters, only as events of a

@@ -2,6 +2,7 @@
 
 #include "HostedPlugin.h"
 #include "Lv2Hosting.h"
+#include "Lv2PresetFile.h"
 #include "VstPresetFile.h"
 
 #include <functional>
@@ -101,6 +102,11 @@ bool applyAndCheck (juce::AudioPluginInstance& instance, const std::function<voi
 }
 } // namespace
 
+bool isLv2 (juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().pluginFormatName == "LV2";
+}
+
 juce::MemoryBlock savePreset (juce::AudioPluginInstance& instance)
 {
     Vst3Presets presets;
@@ -111,6 +117,21 @@ juce::MemoryBlock savePreset (juce::AudioPluginInstance& instance)
 juce::String presetClassId (juce::AudioPluginInstance& instance)
 {
     return VstPresetFile::classIdOf (savePreset (instance));
+}
+
+juce::String saveLv2Preset (juce::AudioPluginInstance& instance, const juce::String& presetUri,
+                            const juce::String& label, juce::String& error)
+{
+    if (! isLv2 (instance))
+    {
+        error = "LV2 presets are for LV2 plug-ins";
+        return {};
+    }
+
+    // JUCE's LV2 hosting saves the instance's state as lilv's Turtle for a preset.
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    return Lv2PresetFile::fromHostState (state.toString(), presetUri, label, error);
 }
 
 bool loadState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state, juce::String& error)
@@ -126,6 +147,19 @@ bool loadState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& st
 
 bool loadPreset (juce::AudioPluginInstance& instance, const juce::MemoryBlock& preset, juce::String& error)
 {
+    // JUCE's LV2 hosting takes a preset's Turtle as it takes a saved state.
+    if (isLv2 (instance))
+    {
+        if (! Lv2PresetFile::check (preset, error))
+            return false;
+
+        if (loadState (instance, preset, error))
+            return true;
+
+        error = "the plug-in does not accept this preset's state (no setting changed)";
+        return false;
+    }
+
     const auto classId = presetClassId (instance);
 
     if (classId.isEmpty())

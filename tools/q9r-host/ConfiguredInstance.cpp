@@ -66,7 +66,10 @@ std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine,
         }
     }
 
-    if (! HostedPlugin::setParameters (*instance, assignments (commandLine), error))
+    auto toSet = assignments (commandLine);
+
+    if (! Lv2Hosting::labelsToNumbers (*instance, HostingCommandLine::bundle (commandLine), toSet, error)
+        || ! HostedPlugin::setParameters (*instance, toSet, error))
         return {};
 
     Lv2Hosting::exchangeParameterValues (*instance);

@@ -11,10 +11,10 @@ inline constexpr Option stateOption { "--state" };
 inline constexpr Option presetOption { "--preset" };
 inline constexpr Option setOption { "--set", OptionValue::assignment };
 
-// Loads the command line's bundle and applies, in this order, its --state
-// FILE, its --preset FILE.vstpreset and its --set NAME=VALUE assignments.
-// Nullptr with the reason in `error` when the bundle does not load or any of
-// them is refused.
+// Loads the command line's plug-in and applies, in this order, its --state
+// FILE, its --preset PRESET (of the plug-in's format) and its --set NAME=VALUE
+// assignments. Nullptr with the reason in `error` when the plug-in does not
+// load or any of them is refused.
 std::unique_ptr<juce::AudioPluginInstance> load (const CommandLine& commandLine, double sampleRate, int blockSize,
                                                  juce::String& error);
 

@@ -39,11 +39,11 @@ int describe (const CommandLine& commandLine)
 
 const Command describeCommand {
     "describe",
-    "BUNDLE",
-    "[--state FILE] [--preset FILE.vstpreset] [--set NAME=VALUE]...",
+    "PLUGIN",
+    "[--state FILE] [--preset PRESET] [--set NAME=VALUE]...",
     "show what a host sees: name, vendor, version, category, buses and the parameters",
     "  --state FILE               load a state written by save-state first\n"
-    "  --preset FILE.vstpreset    load a VST3 preset first\n"
+    "  --preset PRESET            load a preset first (.vstpreset, or .ttl for an LV2)\n"
     "  --set NAME=VALUE           set a parameter (repeatable)\n",
     { ConfiguredInstance::stateOption, ConfiguredInstance::presetOption, ConfiguredInstance::setOption },
     describe,

@@ -173,9 +173,9 @@ int render (const CommandLine& commandLine)
 
 const Command renderCommand {
     "render",
-    "BUNDLE",
+    "PLUGIN",
     "(--in FILE.wav | --constant L[,R] | --sine HZ[,DBFS]) [--seconds S] [--rate HZ] [--block N]\n"
-    "        [--state FILE] [--preset FILE.vstpreset] [--set NAME=VALUE]... [--out FILE.wav]",
+    "        [--state FILE] [--preset PRESET] [--set NAME=VALUE]... [--out FILE.wav]",
     "run audio through the plug-in block by block and report the level change",
     "  --in FILE.wav              the input, any WAV file\n"
     "  --constant L[,R]           or a constant signal (one value for both channels)\n"
@@ -184,7 +184,7 @@ const Command renderCommand {
     "  --rate HZ                  sample rate of a generated input (default 48000)\n"
     "  --block N                  block size the host uses (default 512)\n"
     "  --state FILE               load a state written by save-state first\n"
-    "  --preset FILE.vstpreset    load a VST3 preset first\n"
+    "  --preset PRESET            load a preset first (.vstpreset, or .ttl for an LV2)\n"
     "  --set NAME=VALUE           set a parameter (repeatable)\n"
     "  --out FILE.wav             write the output as 32-bit float WAV\n",
     { { "--in" },

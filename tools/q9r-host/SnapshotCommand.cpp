@@ -58,16 +58,16 @@ int snapshot (const CommandLine& commandLine)
 
 const Command snapshotCommand {
     "snapshot",
-    "BUNDLE",
+    "PLUGIN",
     "--out FILE.png [--constant L,R | --sine HZ,DBFS] [--seconds S]\n"
-    "        [--state FILE] [--preset FILE.vstpreset] [--set NAME=VALUE]...",
+    "        [--state FILE] [--preset PRESET] [--set NAME=VALUE]...",
     "open the editor on the X display and save a picture of it",
     "  --out FILE.png             the picture to write\n"
     "  --constant L,R             run a constant signal through the plug-in first\n"
     "  --sine HZ,DBFS             or a sine (the meter shows its gain reduction)\n"
     "  --seconds S                length of that signal, at most 60 (default 1)\n"
     "  --state FILE               load a state written by save-state first\n"
-    "  --preset FILE.vstpreset    load a VST3 preset first\n"
+    "  --preset PRESET            load a preset first (.vstpreset, or .ttl for an LV2)\n"
     "  --set NAME=VALUE           set a parameter (repeatable)\n",
     { { "--out" },
       HostingCommandLine::constantOption,

@@ -7,6 +7,8 @@
 namespace
 {
 constexpr Option outOption { "--out" };
+constexpr Option nameOption { "--name" };
+constexpr Option uriOption { "--uri" };
 
 // Writes `data` to the command line's --out file, whole or not at all, and reports it.
 int writeOut (const CommandLine& commandLine, const juce::MemoryBlock& data)
@@ -52,16 +54,39 @@ int loadState (const CommandLine& commandLine)
     return 0;
 }
 
+// An LV2 instance's settings as an LV2 preset, named by the command line's
+// --uri and labelled with its --name.
+int saveLv2Preset (const CommandLine& commandLine, juce::AudioPluginInstance& instance)
+{
+    if (! commandLine.has (nameOption.name) || ! commandLine.has (uriOption.name))
+        return fail ("an LV2 preset needs --name LABEL (the name hosts list) and --uri URI (its identity in sessions)");
+
+    juce::String error;
+    const auto preset = PluginSettings::saveLv2Preset (instance, juce::String (commandLine.text (uriOption.name)),
+                                                       juce::String (commandLine.text (nameOption.name)), error);
+
+    if (preset.isEmpty())
+        return fail (error);
+
+    return writeOut (commandLine, { preset.toRawUTF8(), preset.getNumBytesAsUTF8() });
+}
+
 int savePreset (const CommandLine& commandLine)
 {
     if (! commandLine.has (outOption.name))
-        return fail ("save-preset needs --out FILE.vstpreset");
+        return fail ("save-preset needs --out FILE (.vstpreset, or .ttl for an LV2)");
 
     juce::String error;
     auto instance = ConfiguredInstance::load (commandLine, error);
 
     if (instance == nullptr)
         return fail (error);
+
+    if (PluginSettings::isLv2 (*instance))
+        return saveLv2Preset (commandLine, *instance);
+
+    if (commandLine.has (nameOption.name) || commandLine.has (uriOption.name))
+        return fail ("--name and --uri are for LV2 presets: hosts list a .vstpreset by its file name");
 
     const auto preset = PluginSettings::savePreset (*instance);
 
@@ -74,12 +99,12 @@ int savePreset (const CommandLine& commandLine)
 
 const Command saveStateCommand {
     "save-state",
-    "BUNDLE",
-    "--out FILE [--state FILE] [--preset FILE.vstpreset] [--set NAME=VALUE]...",
+    "PLUGIN",
+    "--out FILE [--state FILE] [--preset PRESET] [--set NAME=VALUE]...",
     "write the plug-in's state, as a host keeps it in a project",
     "  --out FILE                 the state file to write\n"
     "  --state FILE               start from a state written by save-state\n"
-    "  --preset FILE.vstpreset    start from a VST3 preset\n"
+    "  --preset PRESET            start from a preset (.vstpreset, or .ttl for an LV2)\n"
     "  --set NAME=VALUE           set a parameter (repeatable)\n",
     { outOption, ConfiguredInstance::stateOption, ConfiguredInstance::presetOption, ConfiguredInstance::setOption },
     saveState,
@@ -87,11 +112,11 @@ const Command saveStateCommand {
 
 const Command loadStateCommand {
     "load-state",
-    "BUNDLE",
-    "--state FILE [--preset FILE.vstpreset] [--set NAME=VALUE]...",
+    "PLUGIN",
+    "--state FILE [--preset PRESET] [--set NAME=VALUE]...",
     "load a state written by save-state and list the parameters it gives",
     "  --state FILE               the state file; refused unless the plug-in takes a value from it\n"
-    "  --preset FILE.vstpreset    load a VST3 preset after the state\n"
+    "  --preset PRESET            load a preset after the state (.vstpreset, or .ttl for an LV2)\n"
     "  --set NAME=VALUE           set a parameter afterwards (repeatable)\n",
     { ConfiguredInstance::stateOption, ConfiguredInstance::presetOption, ConfiguredInstance::setOption },
     loadState,
@@ -99,13 +124,17 @@ const Command loadStateCommand {
 
 const Command savePresetCommand {
     "save-preset",
-    "BUNDLE",
-    "--out FILE.vstpreset [--state FILE] [--preset FILE.vstpreset] [--set NAME=VALUE]...",
-    "write the plug-in's settings as a VST3 preset file, as hosts list them",
-    "  --out FILE.vstpreset       the preset file to write\n"
+    "PLUGIN",
+    "--out FILE [--name LABEL --uri URI] [--state FILE] [--preset PRESET] [--set NAME=VALUE]...",
+    "write the plug-in's settings as a preset of its format, as hosts list them",
+    "  --out FILE                 the preset to write: a VST3 preset (.vstpreset), or for an\n"
+    "                             LV2 plug-in an LV2 preset (Turtle, .ttl)\n"
+    "  --name LABEL               LV2 only: the name hosts list the preset by\n"
+    "  --uri URI                  LV2 only: the preset's URI, which sessions keep\n"
     "  --state FILE               start from a state written by save-state\n"
-    "  --preset FILE.vstpreset    start from a VST3 preset\n"
+    "  --preset PRESET            start from a preset (.vstpreset, or .ttl for an LV2)\n"
     "  --set NAME=VALUE           set a parameter (repeatable)\n",
-    { outOption, ConfiguredInstance::stateOption, ConfiguredInstance::presetOption, ConfiguredInstance::setOption },
+    { outOption, nameOption, uriOption, ConfiguredInstance::stateOption, ConfiguredInstance::presetOption,
+      ConfiguredInstance::setOption },
     savePreset,
 };

@@ -1,4 +1,4 @@
-// q9r-host: a command-line VST3 host for trying and testing a plug-in bundle.
+// q9r-host: a command-line VST3 and LV2 host for trying and testing a plug-in.
 // "q9r-host --help" lists the commands; each command lives in a file of its
 // own and is listed in the table below.
 
@@ -23,10 +23,13 @@ const Command* findCommand (const std::string& name)
 
 std::string usage()
 {
-    std::string text ("usage: q9r-host COMMAND BUNDLE [OPTION VALUE]...\n"
+    std::string text ("usage: q9r-host COMMAND PLUGIN [OPTION VALUE]...\n"
                       "       q9r-host COMMAND --help\n"
                       "       q9r-host --help | --version\n\n"
-                      "Loads the VST3 bundle BUNDLE (a folder such as /usr/lib/vst3/Q9R.vst3) as a host does.\n\n"
+                      "Loads the plug-in PLUGIN as a host does: a VST3 bundle (a folder such as\n"
+                      "/usr/lib/vst3/Q9R.vst3), an LV2 bundle (a folder such as /usr/lib/lv2/Q9R.lv2) or an\n"
+                      "LV2 plug-in URI (such as urn:tolvenmark:q9r, looked up in ~/.lv2, /usr/lib/lv2 and\n"
+                      "/usr/local/lib/lv2).\n\n"
                       "commands:\n");
 
     for (const auto* command : commands)
