@@ -1,13 +1,17 @@
 #pragma once
 
 #include "HostWindow.h"
+#include "HostedFormats.h"
 #include "HostedPlugin.h"
 #include "WaitUntil.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace HostedEditorTest
 {
@@ -21,23 +25,71 @@ bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
         done, [] { HostedPlugin::pumpMessages (10); }, timeoutMs);
 }
 
-// The built bundle loaded as a DAW loads it, with its editor open in a
-// DAW-like top-level window at a content scale.
+// A DAW's audio thread: processes blocks of silence, at about the pace of
+// playback, from construction until destruction.
+class Playback
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    explicit Playback (juce::AudioPluginInstance& instanceToPlay)
+        : instance (instanceToPlay)
+    {
+        instance.prepareToPlay (sampleRate, blockSize);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~Playback()
+    {
+        running = false;
+        thread.join();
+        instance.releaseResources();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> block (
+            juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            block.clear();
+            instance.processBlock (block, midi);
+            midi.clear();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running { true };
+    std::thread thread;
+
+    JUCE_DECLARE_NON_COPYABLE (Playback)
+};
+
+// The built plug-in in a format, loaded as a DAW loads it, with its editor
+// open in a DAW-like top-level window at a content scale.
 struct Session
 {
-    // False (with a test failure) when the bundle or its editor cannot be opened.
-    bool open (float contentScale)
+    // False (with a test failure) when the plug-in or its editor cannot be opened.
+    bool open (const HostedFormat& format, float contentScale)
     {
         HostedPlugin::prepareX11();
 
-        juce::String error;
-        instance = HostedPlugin::load (juce::File (Q9R_BUNDLE_PATH), 48000.0, 512, error);
+        instance = loadIn (format, Playback::sampleRate, Playback::blockSize);
 
         if (instance == nullptr)
-        {
-            ADD_FAILURE() << error;
             return false;
-        }
+
+        // JUCE's LV2 hosting hands what the plug-in's editor changed to the
+        // host's parameters only while it processes a block, as a DAW's audio
+        // thread does all the time. Its VST3 hosting needs no playback, and
+        // the VST3 sessions run without it as they always have.
+        if (juce::String (format.name) == lv2Format.name)
+            playback = std::make_unique<Playback> (*instance);
 
         window = std::make_unique<HostWindow> (*instance, contentScale);
 
@@ -58,6 +110,7 @@ struct Session
         HostedPlugin::pumpMessages (200);
         window.reset();
         HostedPlugin::pumpMessages (50);
+        playback.reset();
     }
 
     // A point of the editor's own 760 x 430 layout, on screen at `scale`.
@@ -96,6 +149,7 @@ struct Session
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<Playback> playback;
     std::unique_ptr<HostWindow> window;
 };
 } // namespace HostedEditorTest
