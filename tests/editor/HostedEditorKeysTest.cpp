@@ -75,12 +75,7 @@ public:
     // Closes the editor's window as a host does and opens a new one.
     void reopenEditor()
     {
-        HostedPlugin::pumpMessages (200);
-        session.window.reset();
-        HostedPlugin::pumpMessages (50);
-
-        session.window = std::make_unique<HostWindow> (*session.instance, 1.0f);
-        ASSERT_TRUE (session.window->hasEditor());
+        ASSERT_TRUE (session.openWindow (1.0f));
         showEditorWithKeyboardAtHost();
     }
 

@@ -3,6 +3,7 @@
 #include "HostWindow.h"
 #include "HostedFormats.h"
 #include "HostedPlugin.h"
+#include "ScreenGrab.h"
 #include "WaitUntil.h"
 #include "X11TestInput.h"
 
@@ -88,28 +89,69 @@ struct Session
         // host's parameters only while it processes a block, as a DAW's audio
         // thread does all the time. Its VST3 hosting needs no playback, and
         // the VST3 sessions run without it as they always have.
-        if (juce::String (format.name) == lv2Format.name)
+        isLv2 = juce::String (format.name) == lv2Format.name;
+
+        if (isLv2)
             playback = std::make_unique<Playback> (*instance);
 
-        window = std::make_unique<HostWindow> (*instance, contentScale);
-
-        if (! window->hasEditor())
-        {
-            ADD_FAILURE() << "the plug-in has no editor";
-            return false;
-        }
-
-        return true;
+        return openWindow (contentScale);
     }
 
-    ~Session()
+    // Opens the editor in a new host window. JUCE's LV2 hosting embeds the
+    // plug-in's window through a component of its own that takes its size
+    // from that window's configure events; when the plug-in's window reaches
+    // its size before the host listens to it, that component stays 1 x 1,
+    // the plug-in's window is clipped away and the host shows black. That
+    // happens in some openings, whatever the plug-in draws; like a user, the
+    // session closes such a window and opens the editor again.
+    bool openWindow (float contentScale)
     {
+        constexpr int attempts = 5;
+
+        for (int attempt = 1; attempt <= attempts; ++attempt)
+        {
+            closeWindow();
+            window = std::make_unique<HostWindow> (*instance, contentScale);
+
+            if (! window->hasEditor())
+            {
+                ADD_FAILURE() << "the plug-in has no editor";
+                return false;
+            }
+
+            if (! isLv2 || pumpUntil ([&] { return pluginHasDrawn (contentScale); }, 3000))
+                return true;
+        }
+
+        ADD_FAILURE() << "the LV2 host showed black in " << attempts << " openings of the editor";
+        return false;
+    }
+
+    void closeWindow()
+    {
+        if (window == nullptr)
+            return;
+
         // JUCE's host view answers a reconfigured plug-in window with a call
         // it posts to its own embedding component, unguarded: let such calls
         // run while that component still exists.
         HostedPlugin::pumpMessages (200);
         window.reset();
         HostedPlugin::pumpMessages (50);
+    }
+
+    // Whether the editor's panel shows where the host's window would show
+    // black without it: a point of the background beside the Ratio knob.
+    bool pluginHasDrawn (float scale) const
+    {
+        juce::String error;
+        const auto pixel = ScreenGrab::grab ({ onScreen ({ 100, 100 }, scale), onScreen ({ 101, 101 }, scale) }, error);
+        return pixel.has_value() && pixel->getPixelAt (0, 0) != juce::Colours::black;
+    }
+
+    ~Session()
+    {
+        closeWindow();
         playback.reset();
     }
 
@@ -151,5 +193,6 @@ struct Session
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<Playback> playback;
     std::unique_ptr<HostWindow> window;
+    bool isLv2 = false;
 };
 } // namespace HostedEditorTest

@@ -74,9 +74,19 @@ TEST (HostedEditor, DrawsTheSamePixelsInBothFormats)
             instance->processBlock (silence, midi);
         }
 
-        juce::String error;
-        snapshots[i] = EditorSnapshot::capture (*instance, error);
-        ASSERT_TRUE (snapshots[i].has_value()) << hostedFormats[i] << ": " << error;
+        // JUCE's LV2 hosting leaves the plug-in's window clipped away, and
+        // the host's window black, in some openings (HostedEditorSession.h
+        // says why); the snapshot is taken again then, as a user would reopen
+        // the editor.
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            juce::String error;
+            snapshots[i] = EditorSnapshot::capture (*instance, error);
+            ASSERT_TRUE (snapshots[i].has_value()) << hostedFormats[i] << ": " << error;
+
+            if (snapshots[i]->getPixelAt (100, 100) != juce::Colours::black)
+                break;
+        }
         instance->releaseResources();
     }
 
