@@ -57,7 +57,11 @@ Choice::Choice (const juce::ParameterID& parameterId, const juce::String& parame
               return std::isnan (proportion) ? (float) getIndex() : frameworkRange().convertFrom0to1 (proportion);
           },
           [this] (float, float, float plain) { return frameworkRange().convertTo0to1 (plain); },
-          [this] (float, float, float plain) { return frameworkRange().snapToLegalValue (plain); })
+          // A plain NaN, as a wrapper that normalises a host's plain value
+          // snaps it first, stays the current index instead of rounding to one.
+          [this] (float, float, float plain) {
+              return std::isnan (plain) ? (float) getIndex() : frameworkRange().snapToLegalValue (plain);
+          })
 {
     guardedRange.interval = frameworkRange().interval;
 }

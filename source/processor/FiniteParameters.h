@@ -46,8 +46,8 @@ private:
 
 // The framework maps a NaN to some choice index before any hook sees it, so
 // the choice is guarded in its range instead: the range this parameter
-// reports is its framework range, except that a normalised NaN maps to the
-// current index.
+// reports is its framework range, except that a normalised NaN, and a plain
+// NaN snapped to a legal value, map to the current index.
 class Choice final : public juce::AudioParameterChoice
 {
 public:

@@ -17,13 +17,13 @@ const juce::Point<int> ratioKnob { 138, 199 }, thresholdKnob { 379, 199 }, attac
 // The ratio knob's value box and a point of the header band, where no control is.
 const juce::Point<int> ratioValueBox { 138, 284 }, headerBand { 400, 50 };
 
-class HostedEditorFocus : public testing::Test
+class HostedEditorFocus : public testing::TestWithParam<HostedFormat>
 {
 public:
     void SetUp() override
     {
         ASSERT_TRUE (input.isAvailable()) << "needs an X display with the XTEST extension";
-        ASSERT_TRUE (session.open (1.0f));
+        ASSERT_TRUE (session.open (GetParam(), 1.0f));
         ASSERT_TRUE (
             session.waitForPluginWindow (input, { session.onScreen ({ 0, 0 }), session.onScreen ({ 760, 430 }) }));
 
@@ -73,14 +73,16 @@ public:
     X11TestInput::WindowId hostFocus = 0, pluginWindow = 0;
 };
 
-TEST_F (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWithTheHost)
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditorFocus, testing::ValuesIn (hostedFormats), formatTestName);
+
+TEST_P (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWithTheHost)
 {
     enum class Expect
     {
         unchanged,
         increased,
         backToDefault,
-        text,
+        choice,
     };
 
     struct Case
@@ -89,7 +91,9 @@ TEST_F (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWith
         std::function<void (HostedEditorFocus&)> perform;
         const char* parameter;
         Expect expect;
+        // For a choice: its text as the plug-in shows it, and its normalised value.
         const char* text;
+        float value;
     };
 
     const auto click = [] (juce::Point<int> at) {
@@ -105,27 +109,34 @@ TEST_F (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWith
     };
 
     const Case cases[] = {
-        { "a click on the Ratio knob", click (ratioKnob), "Ratio", Expect::unchanged, nullptr },
-        { "dragging the Ratio knob up", dragUp (ratioKnob), "Ratio", Expect::increased, nullptr },
-        { "a double-click on the Ratio knob", doubleClick (ratioKnob), "Ratio", Expect::backToDefault, nullptr },
-        { "dragging the Threshold knob up", dragUp (thresholdKnob), "Threshold", Expect::increased, nullptr },
+        { "a click on the Ratio knob", click (ratioKnob), "Ratio", Expect::unchanged, nullptr, 0.0f },
+        { "dragging the Ratio knob up", dragUp (ratioKnob), "Ratio", Expect::increased, nullptr, 0.0f },
+        { "a double-click on the Ratio knob", doubleClick (ratioKnob), "Ratio", Expect::backToDefault, nullptr, 0.0f },
+        { "dragging the Threshold knob up", dragUp (thresholdKnob), "Threshold", Expect::increased, nullptr, 0.0f },
         { "a double-click on the Threshold knob", doubleClick (thresholdKnob), "Threshold", Expect::backToDefault,
-          nullptr },
-        { "dragging the Attack knob up", dragUp (attackKnob), "Attack", Expect::increased, nullptr },
-        { "a double-click on the Attack knob", doubleClick (attackKnob), "Attack", Expect::backToDefault, nullptr },
-        { "dragging the Release knob up", dragUp (releaseKnob), "Release", Expect::increased, nullptr },
-        { "a double-click on the Release knob", doubleClick (releaseKnob), "Release", Expect::backToDefault, nullptr },
-        { "dragging the Output Gain knob up", dragUp (outputGainKnob), "Output Gain", Expect::increased, nullptr },
+          nullptr, 0.0f },
+        { "dragging the Attack knob up", dragUp (attackKnob), "Attack", Expect::increased, nullptr, 0.0f },
+        { "a double-click on the Attack knob", doubleClick (attackKnob), "Attack", Expect::backToDefault, nullptr,
+          0.0f },
+        { "dragging the Release knob up", dragUp (releaseKnob), "Release", Expect::increased, nullptr, 0.0f },
+        { "a double-click on the Release knob", doubleClick (releaseKnob), "Release", Expect::backToDefault, nullptr,
+          0.0f },
+        { "dragging the Output Gain knob up", dragUp (outputGainKnob), "Output Gain", Expect::increased, nullptr,
+          0.0f },
         { "a double-click on the Output Gain knob", doubleClick (outputGainKnob), "Output Gain", Expect::backToDefault,
-          nullptr },
-        { "a click on the oversampling switch", click (oversamplingSwitch), "Oversampling x4", Expect::text, "On" },
-        { "a second click on the oversampling switch", click (oversamplingSwitch), "Oversampling x4", Expect::text,
-          "Off" },
+          nullptr, 0.0f },
+        { "a click on the oversampling switch", click (oversamplingSwitch), "Oversampling x4", Expect::choice, "On",
+          1.0f },
+        { "a second click on the oversampling switch", click (oversamplingSwitch), "Oversampling x4", Expect::choice,
+          "Off", 0.0f },
         { "choosing Fixed in the A/R selector", [] (HostedEditorFocus& t) { t.chooseFromSelector (0, 3); },
-          "A/R Select", Expect::text, "Fixed" },
+          "A/R Select", Expect::choice, "Fixed", 0.0f },
         { "choosing Fixed/Manual in the A/R selector", [] (HostedEditorFocus& t) { t.chooseFromSelector (1, 3); },
-          "A/R Select", Expect::text, "Fixed/Manual" },
+          "A/R Select", Expect::choice, "Fixed/Manual", 0.5f },
     };
+
+    // JUCE's LV2 hosting shows a choice by its number, not by the plug-in's text.
+    const auto hostShowsChoiceTexts = juce::String (GetParam().name) != lv2Format.name;
 
     for (const auto& c : cases)
     {
@@ -142,7 +153,9 @@ TEST_F (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWith
                 case Expect::unchanged: return juce::exactlyEqual (now, before);
                 case Expect::increased: return now > before;
                 case Expect::backToDefault: return juce::approximatelyEqual (now, parameter.getDefaultValue());
-                case Expect::text: return parameter.getCurrentValueAsText() == c.text;
+                case Expect::choice:
+                    return juce::approximatelyEqual (now, c.value)
+                           && (! hostShowsChoiceTexts || parameter.getCurrentValueAsText() == c.text);
             }
 
             return false;
@@ -158,7 +171,7 @@ TEST_F (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWith
     }
 }
 
-TEST_F (HostedEditorFocus, TypingIntoAValueBoxSetsTheParameterAndEndingItReturnsTheKeyboard)
+TEST_P (HostedEditorFocus, TypingIntoAValueBoxSetsTheParameterAndEndingItReturnsTheKeyboard)
 {
     struct Case
     {

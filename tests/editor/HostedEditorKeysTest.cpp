@@ -48,13 +48,13 @@ std::vector<std::string> describe (const std::vector<juce::KeyPress>& keys)
     return descriptions;
 }
 
-class HostedEditorKeys : public testing::Test
+class HostedEditorKeys : public testing::TestWithParam<HostedFormat>
 {
 public:
     void SetUp() override
     {
         ASSERT_TRUE (input.isAvailable()) << "needs an X display with the XTEST extension";
-        ASSERT_TRUE (session.open (1.0f));
+        ASSERT_TRUE (session.open (GetParam(), 1.0f));
         showEditorWithKeyboardAtHost();
     }
 
@@ -75,12 +75,7 @@ public:
     // Closes the editor's window as a host does and opens a new one.
     void reopenEditor()
     {
-        HostedPlugin::pumpMessages (200);
-        session.window.reset();
-        HostedPlugin::pumpMessages (50);
-
-        session.window = std::make_unique<HostWindow> (*session.instance, 1.0f);
-        ASSERT_TRUE (session.window->hasEditor());
+        ASSERT_TRUE (session.openWindow (1.0f));
         showEditorWithKeyboardAtHost();
     }
 
@@ -155,7 +150,9 @@ public:
     X11TestInput::WindowId hostFocus = 0, pluginWindow = 0;
 };
 
-TEST_F (HostedEditorKeys, KeysTypedWithThePointerOverTheEditorReachTheHost)
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditorKeys, testing::ValuesIn (hostedFormats), formatTestName);
+
+TEST_P (HostedEditorKeys, KeysTypedWithThePointerOverTheEditorReachTheHost)
 {
     struct Case
     {
@@ -198,7 +195,7 @@ TEST_F (HostedEditorKeys, KeysTypedWithThePointerOverTheEditorReachTheHost)
     }
 }
 
-TEST_F (HostedEditorKeys, KeysGoToAValueBoxOnlyWhileItIsEdited)
+TEST_P (HostedEditorKeys, KeysGoToAValueBoxOnlyWhileItIsEdited)
 {
     struct Case
     {
@@ -231,7 +228,7 @@ TEST_F (HostedEditorKeys, KeysGoToAValueBoxOnlyWhileItIsEdited)
     }
 }
 
-TEST_F (HostedEditorKeys, AReopenedEditorLeavesKeysWithTheHostAndItsValueBoxesStillTakeThem)
+TEST_P (HostedEditorKeys, AReopenedEditorLeavesKeysWithTheHostAndItsValueBoxesStillTakeThem)
 {
     struct Case
     {

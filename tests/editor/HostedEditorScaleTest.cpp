@@ -17,7 +17,12 @@ juce::Rectangle<int> scaledEditorBounds (const Session& session, float scale)
              session.onScreen ({ 0, 0 }) + juce::Point<float> (760.0f * scale, 430.0f * scale).roundToInt() };
 }
 
-TEST (HostedEditorScale, WindowIsTheEditorSizeTimesTheContentScale)
+class HostedEditorScale : public testing::TestWithParam<HostedFormat>
+{};
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditorScale, testing::ValuesIn (hostedFormats), formatTestName);
+
+TEST_P (HostedEditorScale, WindowIsTheEditorSizeTimesTheContentScale)
 {
     struct Case
     {
@@ -37,7 +42,7 @@ TEST (HostedEditorScale, WindowIsTheEditorSizeTimesTheContentScale)
     for (const auto& c : cases)
     {
         Session session;
-        ASSERT_TRUE (session.open (c.openedAt));
+        ASSERT_TRUE (session.open (GetParam(), c.openedAt));
         ASSERT_TRUE (session.waitForPluginWindow (input, scaledEditorBounds (session, c.openedAt)))
             << "opened at " << c.openedAt << ": the plug-in's window is "
             << input.screenBoundsOf (session.pluginWindow (input)).toString();
@@ -91,12 +96,12 @@ struct TitleCapture
     }
 };
 
-TitleCapture captureTitle (float scale)
+TitleCapture captureTitle (const HostedFormat& format, float scale)
 {
     X11TestInput input;
     Session session;
 
-    if (! input.isAvailable() || ! session.open (scale))
+    if (! input.isAvailable() || ! session.open (format, scale))
         return {};
 
     session.waitForPluginWindow (input, scaledEditorBounds (session, scale));
@@ -110,10 +115,10 @@ TitleCapture captureTitle (float scale)
     return { image.value_or (juce::Image()), scale };
 }
 
-TEST (HostedEditorScale, TitleIsDrawnAtTwiceTheResolutionAtScale2)
+TEST_P (HostedEditorScale, TitleIsDrawnAtTwiceTheResolutionAtScale2)
 {
-    const auto single = captureTitle (1.0f);
-    const auto twice = captureTitle (2.0f);
+    const auto single = captureTitle (GetParam(), 1.0f);
+    const auto twice = captureTitle (GetParam(), 2.0f);
     ASSERT_TRUE (single.image.isValid() && twice.image.isValid());
     ASSERT_EQ (twice.image.getWidth(), 2 * single.image.getWidth());
 

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "HostWindow.h"
+#include "HostedFormats.h"
 #include "HostedPlugin.h"
+#include "ScreenGrab.h"
 #include "WaitUntil.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace HostedEditorTest
 {
@@ -21,43 +26,133 @@ bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
         done, [] { HostedPlugin::pumpMessages (10); }, timeoutMs);
 }
 
-// The built bundle loaded as a DAW loads it, with its editor open in a
-// DAW-like top-level window at a content scale.
+// A DAW's audio thread: processes blocks of silence, at about the pace of
+// playback, from construction until destruction.
+class Playback
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+    explicit Playback (juce::AudioPluginInstance& instanceToPlay)
+        : instance (instanceToPlay)
+    {
+        instance.prepareToPlay (sampleRate, blockSize);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~Playback()
+    {
+        running = false;
+        thread.join();
+        instance.releaseResources();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> block (
+            juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            block.clear();
+            instance.processBlock (block, midi);
+            midi.clear();
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
+
+    juce::AudioPluginInstance& instance;
+    std::atomic<bool> running { true };
+    std::thread thread;
+
+    JUCE_DECLARE_NON_COPYABLE (Playback)
+};
+
+// The built plug-in in a format, loaded as a DAW loads it, with its editor
+// open in a DAW-like top-level window at a content scale.
 struct Session
 {
-    // False (with a test failure) when the bundle or its editor cannot be opened.
-    bool open (float contentScale)
+    // False (with a test failure) when the plug-in or its editor cannot be opened.
+    bool open (const HostedFormat& format, float contentScale)
     {
         HostedPlugin::prepareX11();
 
-        juce::String error;
-        instance = HostedPlugin::load (juce::File (Q9R_BUNDLE_PATH), 48000.0, 512, error);
+        instance = loadIn (format, Playback::sampleRate, Playback::blockSize);
 
         if (instance == nullptr)
-        {
-            ADD_FAILURE() << error;
             return false;
-        }
 
-        window = std::make_unique<HostWindow> (*instance, contentScale);
+        // JUCE's LV2 hosting hands what the plug-in's editor changed to the
+        // host's parameters only while it processes a block, as a DAW's audio
+        // thread does all the time. Its VST3 hosting needs no playback, and
+        // the VST3 sessions run without it as they always have.
+        isLv2 = juce::String (format.name) == lv2Format.name;
 
-        if (! window->hasEditor())
-        {
-            ADD_FAILURE() << "the plug-in has no editor";
-            return false;
-        }
+        if (isLv2)
+            playback = std::make_unique<Playback> (*instance);
 
-        return true;
+        return openWindow (contentScale);
     }
 
-    ~Session()
+    // Opens the editor in a new host window. JUCE's LV2 hosting embeds the
+    // plug-in's window through a component of its own that takes its size
+    // from that window's configure events; when the plug-in's window reaches
+    // its size before the host listens to it, that component stays 1 x 1,
+    // the plug-in's window is clipped away and the host shows black. That
+    // happens in some openings, whatever the plug-in draws; like a user, the
+    // session closes such a window and opens the editor again.
+    bool openWindow (float contentScale)
     {
+        constexpr int attempts = 5;
+
+        for (int attempt = 1; attempt <= attempts; ++attempt)
+        {
+            closeWindow();
+            window = std::make_unique<HostWindow> (*instance, contentScale);
+
+            if (! window->hasEditor())
+            {
+                ADD_FAILURE() << "the plug-in has no editor";
+                return false;
+            }
+
+            if (! isLv2 || pumpUntil ([&] { return pluginHasDrawn (contentScale); }, 3000))
+                return true;
+        }
+
+        ADD_FAILURE() << "the LV2 host showed black in " << attempts << " openings of the editor";
+        return false;
+    }
+
+    void closeWindow()
+    {
+        if (window == nullptr)
+            return;
+
         // JUCE's host view answers a reconfigured plug-in window with a call
         // it posts to its own embedding component, unguarded: let such calls
         // run while that component still exists.
         HostedPlugin::pumpMessages (200);
         window.reset();
         HostedPlugin::pumpMessages (50);
+    }
+
+    // Whether the editor's panel shows where the host's window would show
+    // black without it: a point of the background beside the Ratio knob.
+    bool pluginHasDrawn (float scale) const
+    {
+        juce::String error;
+        const auto pixel = ScreenGrab::grab ({ onScreen ({ 100, 100 }, scale), onScreen ({ 101, 101 }, scale) }, error);
+        return pixel.has_value() && pixel->getPixelAt (0, 0) != juce::Colours::black;
+    }
+
+    ~Session()
+    {
+        closeWindow();
+        playback.reset();
     }
 
     // A point of the editor's own 760 x 430 layout, on screen at `scale`.
@@ -96,6 +191,8 @@ struct Session
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<Playback> playback;
     std::unique_ptr<HostWindow> window;
+    bool isLv2 = false;
 };
 } // namespace HostedEditorTest

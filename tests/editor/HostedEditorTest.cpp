@@ -1,17 +1,26 @@
-// Opens the built bundle's editor through JUCE's VST3 hosting, as a DAW does.
-#include "HostedPlugin.h"
+// Opens the built plug-in's editor through JUCE's VST3 and LV2 hosting, as a
+// DAW does.
+#include "EditorSnapshot.h"
+#include "HostedFormats.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+
 namespace
 {
-TEST (HostedEditor, OpensAt760By430AndCannotBeResized)
+class HostedEditor : public testing::TestWithParam<HostedFormat>
+{};
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedEditor, testing::ValuesIn (hostedFormats), formatTestName);
+
+TEST_P (HostedEditor, OpensAt760By430AndCannotBeResized)
 {
     HostedPlugin::prepareX11();
 
-    juce::String error;
-    auto instance = HostedPlugin::load (juce::File (Q9R_BUNDLE_PATH), 48000.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
+    auto instance = loadIn (GetParam());
+    ASSERT_NE (instance, nullptr);
     ASSERT_TRUE (instance->hasEditor());
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
@@ -32,5 +41,83 @@ TEST (HostedEditor, OpensAt760By430AndCannotBeResized)
 
     editor.reset();
     HostedPlugin::pumpMessages (50);
+}
+
+// The editor is the same picture whichever format's host shows it: with every
+// setting off its default, every pixel of the LV2 host's window equals the
+// VST3 host's.
+TEST (HostedEditor, DrawsTheSamePixelsInBothFormats)
+{
+    HostedPlugin::prepareX11();
+
+    std::optional<juce::Image> snapshots[2];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto instance = loadIn (hostedFormats[i]);
+        ASSERT_NE (instance, nullptr);
+        setNormalised (*instance, { { "Ratio", 0.1875f },
+                                    { "Threshold", 0.555f },
+                                    { "Attack", 0.1f },
+                                    { "Release", 0.9f },
+                                    { "A/R Select", 0.5f },
+                                    { "Output Gain", 0.4375f },
+                                    { "Oversampling x4", 1.0f } });
+
+        // Both play the same silence, so their meters rest alike.
+        instance->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            silence.clear();
+            instance->processBlock (silence, midi);
+        }
+
+        // JUCE's LV2 hosting leaves the plug-in's window clipped away, and
+        // the host's window black, in some openings (HostedEditorSession.h
+        // says why); the snapshot is taken again then, as a user would reopen
+        // the editor.
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            juce::String error;
+            snapshots[i] = EditorSnapshot::capture (*instance, error);
+            ASSERT_TRUE (snapshots[i].has_value()) << hostedFormats[i] << ": " << error;
+
+            if (snapshots[i]->getPixelAt (100, 100) != juce::Colours::black)
+                break;
+        }
+        instance->releaseResources();
+    }
+
+    const auto& vst3 = *snapshots[0];
+    const auto& lv2 = *snapshots[1];
+    ASSERT_EQ (vst3.getBounds(), juce::Rectangle<int> (0, 0, 760, 430));
+    ASSERT_EQ (lv2.getBounds(), vst3.getBounds());
+
+    int differing = 0;
+    juce::String first;
+
+    for (int y = 0; y < vst3.getHeight(); ++y)
+    {
+        for (int x = 0; x < vst3.getWidth(); ++x)
+        {
+            const auto expected = vst3.getPixelAt (x, y), actual = lv2.getPixelAt (x, y);
+
+            if (expected.getARGB() != actual.getARGB() && differing++ == 0)
+                first << "at " << x << "," << y << " the LV2 host shows " << actual.toDisplayString (false)
+                      << ", the VST3 host " << expected.toDisplayString (false);
+        }
+    }
+
+    EXPECT_EQ (differing, 0) << "first: " << first;
+
+    // A blank or black window in both would compare equal: the pictures must
+    // hold the editor's drawing, many colours of it.
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < vst3.getHeight(); y += 3)
+        for (int x = 0; x < vst3.getWidth(); x += 3)
+            colours.insert (vst3.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 100u);
 }
 } // namespace

@@ -258,16 +258,28 @@ TEST (HostedPlugin, HostBypassPassesAudioUnchanged)
             ASSERT_FLOAT_EQ (output.getSample (channel, i), input.getSample (channel, i)) << i;
 }
 
-// The XML text of the plug-in's own state block, found inside the host's blob
-// (the wrapper wraps the block in a header and a trailer of its own).
+// The XML text of the plug-in's own state block, found inside the host's
+// saved state: JUCE's VST3 hosting keeps the component state, base64, in XML
+// of its own, and the wrapper wraps the block in a header and a trailer of its
+// own; JUCE's LV2 hosting keeps the plug-in's state string, base64, in Turtle.
 juce::String pluginStateTextOf (juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock hostState;
     instance.getStateInformation (hostState);
     juce::MemoryBlock componentState;
     if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+    {
         if (auto* child = xml->getChildByName ("IComponent"))
             componentState.fromBase64Encoding (child->getAllSubText());
+    }
+    else
+    {
+        const auto text = hostState.toString();
+        const juce::String key = juce::String ("<") + lv2Format.identifier + ":StateString> \"";
+        if (const auto start = text.indexOf (key); start >= 0)
+            componentState.fromBase64Encoding (
+                text.substring (start + key.length()).upToFirstOccurrenceOf ("\"", false, false));
+    }
 
     const auto* bytes = static_cast<const char*> (componentState.getData());
     const auto size = componentState.getSize();
@@ -325,7 +337,7 @@ TEST_P (HostedInFormat, BlocksThatHungTheReaderAreRefusedThroughTheWrapper)
 // a valid value follows, the output equals that of an instance that never saw
 // the bad value. The framework clamps normalised infinities to the range's
 // end, so for those the other instance gets that end instead.
-TEST (HostedPlugin, NonFiniteParameterValuesNeverReachTheSound)
+TEST_P (HostedInFormat, NonFiniteParameterValuesNeverReachTheSound)
 {
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
@@ -358,23 +370,32 @@ TEST (HostedPlugin, NonFiniteParameterValuesNeverReachTheSound)
                                                         { "+inf", infinity },
                                                         { "-inf", -infinity } };
 
-    for (int index = 0; index < 7; ++index)
+    // Each setting, by name: the formats' hosting lists the parameters in different orders.
+    for (const auto* name :
+         { "Ratio", "Threshold", "Attack", "Release", "A/R Select", "Output Gain", "Oversampling x4" })
     {
         for (const auto& [badName, badValue] : badValues)
         {
-            auto hit = loadPlugin (sampleRate, blockSize);
-            auto reference = loadPlugin (sampleRate, blockSize);
+            auto hit = loadIn (GetParam(), sampleRate, blockSize);
+            auto reference = loadIn (GetParam(), sampleRate, blockSize);
             ASSERT_NE (hit, nullptr);
             ASSERT_NE (reference, nullptr);
 
             for (auto* instance : { hit.get(), reference.get() })
             {
-                set (*instance, { "Ratio=4", "Threshold=-20", "A/R Select=Fixed/Manual", "Output Gain=3" });
+                // Ratio 4, threshold -20, output gain 3, A/R Select "Fixed/Manual".
+                const auto valueFor = [&] (const char* setting, const char* text) {
+                    return HostedPlugin::findParameter (*instance, setting)->getValueForText (text);
+                };
+                setNormalised (*instance, { { "Ratio", valueFor ("Ratio", "4") },
+                                            { "Threshold", valueFor ("Threshold", "-20") },
+                                            { "Output Gain", valueFor ("Output Gain", "3") },
+                                            { "A/R Select", 0.5f } });
                 instance->prepareToPlay (sampleRate, blockSize);
             }
 
-            auto& parameter = *hit->getParameters()[index];
-            auto& referenceParameter = *reference->getParameters()[index];
+            auto& parameter = *HostedPlugin::findParameter (*hit, name);
+            auto& referenceParameter = *HostedPlugin::findParameter (*reference, name);
 
             // First before any block was played, then again while playing.
             for (const auto* when : { "before playback", "during playback" })
@@ -390,7 +411,10 @@ TEST (HostedPlugin, NonFiniteParameterValuesNeverReachTheSound)
                 for (int channel = 0; channel < 2; ++channel)
                     for (int i = 0; i < during.getNumSamples(); ++i)
                         ASSERT_TRUE (std::isfinite (during.getSample (channel, i))) << i;
-                expectEqual (during, play (*reference, 0, 8));
+                {
+                    SCOPED_TRACE ("while the bad value was set");
+                    expectEqual (during, play (*reference, 0, 8));
+                }
 
                 const auto stateText = pluginStateTextOf (*hit).toLowerCase();
                 EXPECT_TRUE (stateText.contains ("<parameters>")) << stateText;
@@ -399,6 +423,7 @@ TEST (HostedPlugin, NonFiniteParameterValuesNeverReachTheSound)
                 parameter.setValue (0.3f);
                 referenceParameter.setValue (0.3f);
                 HostedPlugin::pumpMessages (5);
+                SCOPED_TRACE ("after a valid value followed");
                 expectEqual (play (*hit, 8, 8), play (*reference, 8, 8));
             }
 

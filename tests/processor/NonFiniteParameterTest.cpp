@@ -62,36 +62,41 @@ void setNonDefaults (Q9RAudioProcessor& processor)
 
 // A NaN is refused: the parameter, its text and the saved state keep the last
 // finite value exactly. The framework already clamps normalised infinities to
-// the ends of the range, which are finite.
+// the ends of the range, which are finite. The bad value comes normalised, as
+// from a VST3 host, or as a plain value the plug-in normalises itself through
+// the parameter's range, as JUCE's LV2 wrapper does with an LV2 host's value.
 TEST (NonFiniteParameters, NaNKeepsTheLastValueAndInfinitiesStayInRange)
 {
-    for (const auto* id : allIds)
+    for (const auto asPlainValue : { false, true })
     {
-        for (const auto& bad : badValues)
+        for (const auto* id : allIds)
         {
-            SCOPED_TRACE (juce::String (id) + " " + bad.name);
-            Q9RAudioProcessor processor;
-            setNonDefaults (processor);
-            auto& p = parameter (processor, id);
-            const auto before = plainValue (processor, id);
-            const auto textBefore = p.getCurrentValueAsText();
-
-            p.setValueNotifyingHost (bad.value);
-
-            const auto after = plainValue (processor, id);
-            ASSERT_TRUE (std::isfinite (after));
-            ASSERT_TRUE (std::isfinite (p.getValue()));
-            EXPECT_GE (after, p.getNormalisableRange().start);
-            EXPECT_LE (after, p.getNormalisableRange().end);
-
-            if (std::isnan (bad.value))
+            for (const auto& bad : badValues)
             {
-                EXPECT_EQ (after, before);
-                EXPECT_EQ (p.getCurrentValueAsText(), textBefore);
-            }
+                SCOPED_TRACE (juce::String (id) + " " + bad.name + (asPlainValue ? " as a plain value" : ""));
+                Q9RAudioProcessor processor;
+                setNonDefaults (processor);
+                auto& p = parameter (processor, id);
+                const auto before = plainValue (processor, id);
+                const auto textBefore = p.getCurrentValueAsText();
 
-            const auto text = savedText (processor).toLowerCase();
-            EXPECT_FALSE (text.contains ("nan") || text.contains ("inf")) << text;
+                p.setValueNotifyingHost (asPlainValue ? p.convertTo0to1 (bad.value) : bad.value);
+
+                const auto after = plainValue (processor, id);
+                ASSERT_TRUE (std::isfinite (after));
+                ASSERT_TRUE (std::isfinite (p.getValue()));
+                EXPECT_GE (after, p.getNormalisableRange().start);
+                EXPECT_LE (after, p.getNormalisableRange().end);
+
+                if (std::isnan (bad.value))
+                {
+                    EXPECT_EQ (after, before);
+                    EXPECT_EQ (p.getCurrentValueAsText(), textBefore);
+                }
+
+                const auto text = savedText (processor).toLowerCase();
+                EXPECT_FALSE (text.contains ("nan") || text.contains ("inf")) << text;
+            }
         }
     }
 }
