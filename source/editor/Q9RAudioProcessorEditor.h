@@ -2,7 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "editor/DisplaySyncedTimer.h"
 #include "editor/HostKeyboardFocus.h"
 #include "meter/AnalogGrMeter.h"
 
@@ -14,7 +13,7 @@ class Q9RAudioProcessor;
 // The plug-in window: five knobs, the attack/release selector and the
 // oversampling switch bound to the parameters, and the needle meter with its
 // title and numeric readout. Fixed at 760 x 430.
-class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor
+class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     // Draws the knobs as a shaded disc with a thin white pointer; everything
@@ -36,7 +35,7 @@ public:
 
     // One refresh tick, every 33 ms while the editor exists: carries the
     // published gain reduction to the meter and the readout.
-    void timerCallback();
+    void timerCallback() override;
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -79,9 +78,6 @@ private:
 
     // Hands the keyboard focus back to the host after clicks on the controls.
     juce::SharedResourcePointer<HostKeyboardFocus> hostKeyboardFocus;
-
-    // Drives timerCallback. Declared last, so it stops before anything it reaches is destroyed.
-    DisplaySyncedTimer refreshTimer { *this, 33, [this] { timerCallback(); } };
 
     // A knob, its caption and its attachment, and the parameter they stand for.
     struct Knob
