@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/HostKeyboardFocus.h"
+#include "editor/RefreshTimer.h"
 #include "meter/AnalogGrMeter.h"
 
 #include <array>
@@ -13,7 +14,7 @@ class Q9RAudioProcessor;
 // The plug-in window: five knobs, the attack/release selector and the
 // oversampling switch bound to the parameters, and the needle meter with its
 // title and numeric readout. Fixed at 760 x 430.
-class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class Q9RAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     // Draws the knobs as a shaded disc with a thin white pointer; everything
@@ -35,7 +36,7 @@ public:
 
     // One refresh tick, every 33 ms while the editor exists: carries the
     // published gain reduction to the meter and the readout.
-    void timerCallback() override;
+    void timerCallback();
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
@@ -101,6 +102,10 @@ private:
     void setUpSelector();
     void setUpSwitch();
     void attachControls();
+
+    // Calls timerCallback() every 33 ms, waking only the message thread.
+    // Declared last, so it stops before anything it touches is destroyed.
+    RefreshTimer refreshTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessorEditor)
 };
