@@ -13,6 +13,9 @@ packages=(
     xvfb xauth x11-utils
     lintian time
     lv2-dev serdi sordi lilv-utils jalv jackd2 libjack-jackd2-dev
+    # Benchmark only: benchmarks/idle-editor measures a lean peer's VST3 editor
+    # (ZamCompX2) beside ours in the same host.
+    zam-plugins
 )
 if [[ "${1:-}" == docs ]]; then
     packages+=(python3 python3-matplotlib)

@@ -11,7 +11,10 @@
 
 namespace
 {
-constexpr int settleMilliseconds = 1500;
+// Long enough for the windows' first paints to settle and for each window to
+// let go of its last paint's image (3 s after that paint), after which its
+// display clock rests until something changes.
+constexpr int settleMilliseconds = 4500;
 
 // What the whole process (every thread) has used so far: user and system CPU
 // time, and how often a thread went to sleep and was woken again.

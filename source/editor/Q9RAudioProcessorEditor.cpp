@@ -48,12 +48,13 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
     updateOversamplingButtonStyle (oversamplingButton);
 
     setSize (760, 430);
-    refreshTimer.start();
+    refreshTimer.start (33);
     hostKeyboardFocus->watch (*this);
 }
 
 Q9RAudioProcessorEditor::~Q9RAudioProcessorEditor()
 {
+    refreshTimer.stop();
     hostKeyboardFocus->unwatch (*this);
 
     for (auto& knob : knobs())

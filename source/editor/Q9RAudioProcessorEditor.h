@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "editor/DisplaySyncedTimer.h"
 #include "editor/HostKeyboardFocus.h"
+#include "editor/RefreshTimer.h"
 #include "meter/AnalogGrMeter.h"
 
 #include <array>
@@ -80,9 +80,6 @@ private:
     // Hands the keyboard focus back to the host after clicks on the controls.
     juce::SharedResourcePointer<HostKeyboardFocus> hostKeyboardFocus;
 
-    // Drives timerCallback. Declared last, so it stops before anything it reaches is destroyed.
-    DisplaySyncedTimer refreshTimer { *this, 33, [this] { timerCallback(); } };
-
     // A knob, its caption and its attachment, and the parameter they stand for.
     struct Knob
     {
@@ -105,6 +102,10 @@ private:
     void setUpSelector();
     void setUpSwitch();
     void attachControls();
+
+    // Calls timerCallback() every 33 ms, waking only the message thread.
+    // Declared last, so it stops before anything it touches is destroyed.
+    RefreshTimer refreshTimer { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Q9RAudioProcessorEditor)
 };

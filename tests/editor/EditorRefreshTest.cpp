@@ -53,7 +53,7 @@ TEST (EditorRefresh, TheRunningTimerCarriesTheValueToTheMeterNeedleOffAndOnScree
     EXPECT_TRUE (
         EditorTest::pumpUntil ([&] { return juce::exactlyEqual (children.grMeter->getDisplayedDb(), -7.25f); }));
 
-    // On screen the ticks follow the window's display refresh.
+    // On screen the ticks keep coming.
     EditorTest::showOnScreen (*editor);
     processor.gainReductionDb.store (-2.5f);
     EXPECT_TRUE (EditorTest::pumpUntil ([&] { return children.grValueLabel->getText() == "GR: -2.50 dB"; }));
