@@ -18,7 +18,8 @@ itimerspec every (int intervalMs)
 }
 } // namespace
 
-RefreshTimer::RefreshTimer (std::function<void()> onTick) : tickCallback (std::move (onTick))
+RefreshTimer::RefreshTimer (std::function<void()> onTick)
+    : tickCallback (std::move (onTick))
 {
     // JUCE's event loop exists once the message manager does; without it the
     // kernel timer would never be polled.

@@ -27,7 +27,9 @@ public:
 private:
     struct FallbackTimer final : juce::Timer
     {
-        explicit FallbackTimer (RefreshTimer& owner) : refresh (owner) {}
+        explicit FallbackTimer (RefreshTimer& owner)
+            : refresh (owner)
+        {}
         void timerCallback() override { refresh.tick(); }
         RefreshTimer& refresh;
     };
