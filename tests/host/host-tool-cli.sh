@@ -7,7 +7,8 @@
 # written whole or not at all: a full device, a full disk and a read-only
 # folder are errors that leave an existing file as it was. The LV2 plug-in
 # by its URI and by its bundle folder: describe, render, a state and an LV2
-# preset round trip, the factory presets, and clear errors for an unknown URI
+# preset round trip, the factory presets, the editor's picture (the VST3's),
+# and clear errors for an unknown URI
 # and for options that belong to the other format.
 # Usage: host-tool-cli.sh PATH/TO/q9r-host PATH/TO/Q9R.vst3 PATH/TO/Q9R.lv2 PATH/TO/Q9R-presets.lv2
 set -uo pipefail
@@ -259,6 +260,16 @@ if [[ -n "${DISPLAY:-}" ]]; then
         echo "ok: the snapshot is a PNG"
     else
         echo "FAIL: the snapshot is no PNG"; failures=$((failures + 1))
+    fi
+    # The LV2 editor, by URI, draws the same picture as the VST3's.
+    expect_output "snapshot of the LV2 by URI" "wrote 760 x 430 editor" \
+        "${by_uri[@]}" snapshot "$uri" --set Ratio=3 --out "$disk/lv2-editor.png"
+    "$host" snapshot "$bundle" --set Ratio=3 --out "$disk/vst3-editor.png" >/dev/null
+    checks=$((checks + 1))
+    if cmp -s "$disk/lv2-editor.png" "$disk/vst3-editor.png"; then
+        echo "ok: the LV2 editor's snapshot is the VST3 editor's"
+    else
+        echo "FAIL: the LV2 and VST3 editors' snapshots differ"; failures=$((failures + 1))
     fi
 fi
 

@@ -24,6 +24,23 @@ juce::uint8 channel (unsigned long pixel, unsigned long mask)
     const auto value = (pixel & mask) >> shiftOf (mask);
     return static_cast<juce::uint8> (maximum == 0 ? 0 : (value * 255 + maximum / 2) / maximum);
 }
+void expose (Display* display, Window window)
+{
+    XClearArea (display, window, 0, 0, 0, 0, True);
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+
+    for (unsigned int i = 0; i < count; ++i)
+        expose (display, children[i]);
+
+    if (children != nullptr)
+        XFree (children);
+}
 } // namespace
 
 std::optional<juce::Image> grab (juce::Rectangle<int> area, juce::String& error)
@@ -67,5 +84,21 @@ std::optional<juce::Image> grab (juce::Rectangle<int> area, juce::String& error)
 
     XCloseDisplay (display);
     return result;
+}
+
+bool exposeWindowTree (unsigned long window, juce::String& error)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+    {
+        error = "cannot open the X display";
+        return false;
+    }
+
+    expose (display, static_cast<Window> (window));
+    XSync (display, False);
+    XCloseDisplay (display);
+    return true;
 }
 } // namespace ScreenGrab
