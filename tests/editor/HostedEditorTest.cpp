@@ -74,19 +74,11 @@ TEST (HostedEditor, DrawsTheSamePixelsInBothFormats)
             instance->processBlock (silence, midi);
         }
 
-        // JUCE's LV2 hosting leaves the plug-in's window clipped away, and
-        // the host's window black, in some openings (HostedEditorSession.h
-        // says why); the snapshot is taken again then, as a user would reopen
-        // the editor.
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            juce::String error;
-            snapshots[i] = EditorSnapshot::capture (*instance, error);
-            ASSERT_TRUE (snapshots[i].has_value()) << hostedFormats[i] << ": " << error;
-
-            if (snapshots[i]->getPixelAt (100, 100) != juce::Colours::black)
-                break;
-        }
+        // The snapshot takes a new opening when JUCE's LV2 hosting shows
+        // black (HostedEditorSession.h says why).
+        juce::String error;
+        snapshots[i] = EditorSnapshot::capture (*instance, error);
+        ASSERT_TRUE (snapshots[i].has_value()) << hostedFormats[i] << ": " << error;
         instance->releaseResources();
     }
 

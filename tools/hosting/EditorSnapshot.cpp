@@ -15,18 +15,20 @@ constexpr int settleMilliseconds = 1500;
 // Long enough for every window to paint itself again when asked to.
 constexpr int repaintMilliseconds = 300;
 
-// Whether every pixel of `image` is black: what a host shows in place of an
-// editor whose window it has not made visible.
-bool isAllBlack (const juce::Image& image)
+// Whether `image` is (all but a few pixels) black: what a host shows in place
+// of an editor whose window it has left clipped away.
+bool isBlack (const juce::Image& image)
 {
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const auto black = juce::Colours::black.getARGB();
+    int others = 0;
 
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (pixels.getPixelColour (x, y).getARGB() != juce::Colours::black.getARGB())
-                return false;
+            if (pixels.getPixelColour (x, y).getARGB() != black)
+                ++others;
 
-    return true;
+    return others * 100 < image.getWidth() * image.getHeight();
 }
 
 std::optional<juce::Image> captureOnce (juce::AudioPluginInstance& instance, juce::String& error)
@@ -85,7 +87,7 @@ std::optional<juce::Image> capture (juce::AudioPluginInstance& instance, juce::S
     {
         auto image = captureOnce (instance, error);
 
-        if (! image.has_value() || ! isAllBlack (*image))
+        if (! image.has_value() || ! isBlack (*image))
             return image;
     }
 
