@@ -56,3 +56,6 @@ for level in -26 -6; do
     "$build_dir/q9r-host" render "$install_dir/Q9R.vst3" --sine "1000,$level" --seconds 2 \
         --set "Ratio=4" --set "Threshold=-20" --out "$build_dir/demo-sine$level.wav"
 done
+echo "-- sine peak -6 dBFS through the LV2 installed in $lv2_dir (the same levels)"
+"$build_dir/q9r-host" render urn:tolvenmark:q9r --sine "1000,-6" --seconds 2 \
+    --set "Ratio=4" --set "Threshold=-20" --out "$build_dir/demo-lv2-sine-6.wav"
