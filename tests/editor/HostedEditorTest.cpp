@@ -56,13 +56,7 @@ TEST (HostedEditor, DrawsTheSamePixelsInBothFormats)
     {
         auto instance = loadIn (hostedFormats[i]);
         ASSERT_NE (instance, nullptr);
-        setNormalised (*instance, { { "Ratio", 0.1875f },
-                                    { "Threshold", 0.555f },
-                                    { "Attack", 0.1f },
-                                    { "Release", 0.9f },
-                                    { "A/R Select", 0.5f },
-                                    { "Output Gain", 0.4375f },
-                                    { "Oversampling x4", 1.0f } });
+        setNormalised (*instance, everySettingOffItsDefault);
 
         // Both play the same silence, so their meters rest alike.
         instance->prepareToPlay (48000.0, 512);

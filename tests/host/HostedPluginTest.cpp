@@ -148,13 +148,7 @@ TEST_P (HostedInFormat, StateRoundTripThroughTheWrapper)
 {
     auto source = loadIn (GetParam());
     ASSERT_NE (source, nullptr);
-    setNormalised (*source, { { "Ratio", 0.1875f },
-                              { "Threshold", 0.555f },
-                              { "Attack", 0.1f },
-                              { "Release", 0.9f },
-                              { "A/R Select", 0.5f },
-                              { "Output Gain", 0.4375f },
-                              { "Oversampling x4", 1.0f } });
+    setNormalised (*source, everySettingOffItsDefault);
     const auto settings = settingValues (*source);
 
     juce::MemoryBlock state;

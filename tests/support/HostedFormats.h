@@ -77,6 +77,12 @@ inline void setNormalised (juce::AudioPluginInstance& instance,
     HostedPlugin::pumpMessages (20);
 }
 
+// Every setting off its default, as normalised values for setNormalised.
+inline const std::vector<std::pair<const char*, float>> everySettingOffItsDefault {
+    { "Ratio", 0.1875f },   { "Threshold", 0.555f },    { "Attack", 0.1f },          { "Release", 0.9f },
+    { "A/R Select", 0.5f }, { "Output Gain", 0.4375f }, { "Oversampling x4", 1.0f },
+};
+
 // The host's values of every parameter but its bypass switch, by name.
 inline std::map<juce::String, float> settingValues (juce::AudioPluginInstance& instance)
 {
