@@ -1,0 +1,129 @@
+// JUCE's timer thread, which every juce::Timer in the plug-in shares (the
+// parameter tree's among them): it sleeps until its next timer is due, a
+// timer's first callback never comes before its interval, and the approximate
+// millisecond counter stays current while the thread sleeps.
+#include "EditorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// A timer that notes when it was started and when it was first called.
+struct FirstCallTimer final : juce::Timer
+{
+    void start (int intervalMs)
+    {
+        startedAt = juce::Time::getMillisecondCounterHiRes();
+        called = false;
+        startTimer (intervalMs);
+    }
+
+    void timerCallback() override
+    {
+        if (! called)
+            firstCallAt = juce::Time::getMillisecondCounterHiRes();
+        called = true;
+    }
+
+    double startedAt = 0.0;
+    double firstCallAt = 0.0;
+    bool called = false;
+};
+
+struct IdleTimer final : juce::Timer
+{
+    void timerCallback() override {}
+};
+
+// How often every thread of this process but the calling one has gone to
+// sleep and been woken again, from the kernel's per-thread counts.
+long otherThreadsWakeUps()
+{
+    const auto self = std::to_string (gettid());
+    long total = 0;
+
+    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+    {
+        if (task.path().filename() == self)
+            continue;
+
+        std::ifstream status (task.path() / "status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol (line.substr (line.find (':') + 1));
+    }
+
+    return total;
+}
+
+TEST (TimerThread, SleepsUntilItsNextTimerIsDue)
+{
+    // One timer a second, as slow as the parameter tree's at rest. The
+    // thread used to wake at least every 100 ms whatever its timers were.
+    IdleTimer timer;
+    timer.startTimer (1000);
+    EditorTest::pumpMessages (200);
+
+    const auto before = otherThreadsWakeUps();
+    EditorTest::pumpMessages (3000);
+    const auto wakeUps = otherThreadsWakeUps() - before;
+
+    // Three callbacks, each a few wake-ups (the due time, the hand-over to
+    // the message thread and back); a thread that woke every 100 ms would
+    // need 30 for its naps alone.
+    EXPECT_LT (wakeUps, 20) << "the timer thread woke " << wakeUps << " times in 3 s";
+}
+
+TEST (TimerThread, AFirstCallbackComesAFullIntervalAfterTheTimerStarts)
+{
+    // The thread is asleep, waiting for a slow timer, when a second timer is
+    // started or an existing one restarted.
+    struct Case
+    {
+        const char* what;
+        bool restartTheSlowTimer;
+        int intervalMs;
+    };
+
+    const Case cases[] = {
+        { "a new timer", false, 100 },
+        { "a new timer shorter than the time slept", false, 20 },
+        { "the running timer restarted", true, 150 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        FirstCallTimer slow, other;
+        slow.start (400);
+        EditorTest::pumpMessages (250);
+
+        auto& timer = c.restartTheSlowTimer ? slow : other;
+        timer.start (c.intervalMs);
+        ASSERT_TRUE (EditorTest::pumpUntil ([&] { return timer.called; }));
+
+        // The millisecond counter the thread works in rounds down.
+        EXPECT_GE (timer.firstCallAt - timer.startedAt, c.intervalMs - 1.0);
+    }
+}
+
+TEST (TimerThread, TheApproximateCounterIsCurrentWhileTheThreadSleeps)
+{
+    IdleTimer timer;
+    timer.startTimer (1000);
+    EditorTest::pumpMessages (100);
+
+    for (int n = 0; n < 5; ++n)
+    {
+        juce::Thread::sleep (170);
+        const auto approximate = juce::Time::getApproximateMillisecondCounter();
+        const auto exact = juce::Time::getMillisecondCounter();
+        EXPECT_LE (exact - approximate, 1u) << "after " << (n + 1) * 170 << " ms asleep";
+    }
+}
+} // namespace
