@@ -21,7 +21,8 @@
 #   BASELINE=../main/build benchmarks/idle-editor/idle-editor.sh build
 # BASELINE names a second build directory, measured in turns with the first
 # (its own q9r-idle-editor hosting its own Q9R.vst3), and reported beside it.
-# PEER_BUNDLE overrides the peer's bundle.
+# PEER_BUNDLE overrides the peer's bundle. THREADS=1 also prints, for every
+# run, each thread's wake-ups and CPU share, to show which thread a cost is in.
 set -euo pipefail
 
 build=${1:-build}
@@ -38,10 +39,11 @@ seconds=${SECONDS_PER_RUN:-20}
 
 # measure BUILD_DIR BUNDLE MODE -> "cpu_seconds wake_ups"
 measure() {
-    local output
-    output=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$1/q9r-idle-editor" "$2" --seconds "$seconds" --editor "$3" 2>/dev/null |
-        sed -n 's/.*cpu_seconds=\([0-9.e+-]*\) wake_ups=\([0-9]*\).*/\1 \2/p')
+    local printed output
+    printed=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$1/q9r-idle-editor" "$2" --seconds "$seconds" --editor "$3" 2>/dev/null)
+    output=$(sed -n 's/.*cpu_seconds=\([0-9.e+-]*\) wake_ups=\([0-9]*\).*/\1 \2/p' <<<"$printed")
     [[ -n "$output" ]] || { echo "idle-editor: $1/q9r-idle-editor $2 --editor $3 gave no figures" >&2; return 1; }
+    [[ "${THREADS:-0}" == 1 ]] && grep '^  thread ' <<<"$printed" >&2
     echo "$output"
 }
 

@@ -8,6 +8,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 namespace
 {
@@ -37,6 +42,39 @@ struct ProcessUsage
     }
 };
 
+// What each thread of the process has used so far, by thread id, from the
+// kernel's per-thread counts: how often it went to sleep and was woken again,
+// and its time on a CPU. Shows which thread an idle cost comes from.
+struct ThreadUsage
+{
+    double cpuSeconds = 0.0;
+    long wakeUps = 0;
+
+    static std::map<long, ThreadUsage> now()
+    {
+        std::map<long, ThreadUsage> threads;
+        std::error_code error;
+
+        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", error))
+        {
+            ThreadUsage usage;
+            std::ifstream schedstat (task.path() / "schedstat");
+            long long nanoseconds = 0;
+            if (schedstat >> nanoseconds)
+                usage.cpuSeconds = 1.0e-9 * static_cast<double> (nanoseconds);
+
+            std::ifstream status (task.path() / "status");
+            for (std::string line; std::getline (status, line);)
+                if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                    usage.wakeUps = std::stol (line.substr (line.find (':') + 1));
+
+            threads[std::stol (task.path().filename().string())] = usage;
+        }
+
+        return threads;
+    }
+};
+
 // Lets the message loop settle, then measures the process's CPU time over a
 // window and ends the loop. The loop sleeps until an event or a timer is due,
 // as a host's idle GUI thread does, so the figure holds what the windows cost
@@ -52,18 +90,30 @@ public:
         return usage;
     }
 
+    // Each thread's share of the measured window; a thread that started
+    // during it counts from zero.
+    std::map<long, ThreadUsage> threadUsage() const { return threads; }
+
 private:
     void timerCallback() override
     {
         if (! measuring)
         {
             measuring = true;
+            threads = ThreadUsage::now();
             usage = ProcessUsage::now();
             startTimer (measuredLength);
             return;
         }
 
         usage = ProcessUsage::now() - usage;
+        auto atStart = std::move (threads);
+        threads = ThreadUsage::now();
+        for (auto& [id, thread] : threads)
+        {
+            thread.cpuSeconds -= atStart[id].cpuSeconds;
+            thread.wakeUps -= atStart[id].wakeUps;
+        }
         stopTimer();
         juce::MessageManager::getInstance()->stopDispatchLoop();
     }
@@ -71,6 +121,7 @@ private:
     int measuredLength = 0;
     bool measuring = false;
     ProcessUsage usage;
+    std::map<long, ThreadUsage> threads;
 };
 
 int idleEditor (const CommandLine& commandLine)
@@ -116,10 +167,18 @@ int idleEditor (const CommandLine& commandLine)
         window->setVisible (true);
     }
 
-    const auto usage = IdleWindow().measure (static_cast<int> (seconds * 1000.0));
+    IdleWindow idle;
+    const auto usage = idle.measure (static_cast<int> (seconds * 1000.0));
 
     std::cout << "idle-editor editor=" << mode << " seconds=" << seconds << " cpu_seconds=" << usage.cpuSeconds
               << " wake_ups=" << usage.wakeUps << std::endl;
+
+    // The message thread is the process's first; the others (JUCE's timer
+    // threads in the host and in the plug-in, among them) by thread id.
+    for (const auto& [id, thread] : idle.threadUsage())
+        std::cout << "  thread " << id << (id == static_cast<long> (getpid()) ? " (message thread)" : "")
+                  << ": wake-ups/s " << static_cast<double> (thread.wakeUps) / seconds << ", % of a core "
+                  << 100.0 * thread.cpuSeconds / seconds << std::endl;
     window.reset();
     instance.reset();
     return 0;
@@ -129,7 +188,7 @@ const Command idleEditorCommand {
     nullptr,
     "BUNDLE",
     "[--seconds S] [--editor on|off|empty]",
-    "measure the process's CPU time while the open editor has nothing to show",
+    "measure the process's CPU time, and each thread's, while the open editor has nothing to show",
     "  --seconds S                length of the idle window after the editor settled (default 10)\n"
     "  --editor off               host the plug-in the same way without a window\n"
     "  --editor empty             open an empty window of the editor's size instead\n",
