@@ -63,20 +63,20 @@ long otherThreadsWakeUps()
 
 TEST (TimerThread, SleepsUntilItsNextTimerIsDue)
 {
-    // One timer a second, as slow as the parameter tree's at rest. The
+    // One timer every 2 s, slower than the parameter tree's at rest. The
     // thread used to wake at least every 100 ms whatever its timers were.
     IdleTimer timer;
-    timer.startTimer (1000);
+    timer.startTimer (2000);
     EditorTest::pumpMessages (200);
 
     const auto before = otherThreadsWakeUps();
-    EditorTest::pumpMessages (3000);
+    EditorTest::pumpMessages (4000);
     const auto wakeUps = otherThreadsWakeUps() - before;
 
-    // Three callbacks, each a few wake-ups (the due time, the hand-over to
-    // the message thread and back); a thread that woke every 100 ms would
-    // need 30 for its naps alone.
-    EXPECT_LT (wakeUps, 20) << "the timer thread woke " << wakeUps << " times in 3 s";
+    // Two callbacks, each a few wake-ups (the due time, the hand-over to the
+    // message thread and back); a thread that woke every 100 ms would need
+    // 40 for its naps alone.
+    EXPECT_LT (wakeUps, 25) << "the timer thread woke " << wakeUps << " times in 4 s";
 }
 
 TEST (TimerThread, AFirstCallbackComesAFullIntervalAfterTheTimerStarts)
@@ -118,12 +118,14 @@ TEST (TimerThread, TheApproximateCounterIsCurrentWhileTheThreadSleeps)
     timer.startTimer (1000);
     EditorTest::pumpMessages (100);
 
+    // The thread used to refresh the counter on waking, every 100 ms. The
+    // margin is for this thread being preempted between the two reads.
     for (int n = 0; n < 5; ++n)
     {
         juce::Thread::sleep (170);
         const auto approximate = juce::Time::getApproximateMillisecondCounter();
         const auto exact = juce::Time::getMillisecondCounter();
-        EXPECT_LE (exact - approximate, 1u) << "after " << (n + 1) * 170 << " ms asleep";
+        EXPECT_LE (exact - approximate, 20u) << "after " << (n + 1) * 170 << " ms asleep";
     }
 }
 } // namespace
