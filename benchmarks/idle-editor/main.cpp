@@ -4,14 +4,13 @@
 
 #include "HostedPlugin.h"
 #include "HostingCommandLine.h"
+#include "ThreadUsage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace
@@ -39,39 +38,6 @@ struct ProcessUsage
     ProcessUsage operator- (const ProcessUsage& earlier) const
     {
         return { cpuSeconds - earlier.cpuSeconds, wakeUps - earlier.wakeUps };
-    }
-};
-
-// What each thread of the process has used so far, by thread id, from the
-// kernel's per-thread counts: how often it went to sleep and was woken again,
-// and its time on a CPU. Shows which thread an idle cost comes from.
-struct ThreadUsage
-{
-    double cpuSeconds = 0.0;
-    long wakeUps = 0;
-
-    static std::map<long, ThreadUsage> now()
-    {
-        std::map<long, ThreadUsage> threads;
-        std::error_code error;
-
-        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", error))
-        {
-            ThreadUsage usage;
-            std::ifstream schedstat (task.path() / "schedstat");
-            long long nanoseconds = 0;
-            if (schedstat >> nanoseconds)
-                usage.cpuSeconds = 1.0e-9 * static_cast<double> (nanoseconds);
-
-            std::ifstream status (task.path() / "status");
-            for (std::string line; std::getline (status, line);)
-                if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-                    usage.wakeUps = std::stol (line.substr (line.find (':') + 1));
-
-            threads[std::stol (task.path().filename().string())] = usage;
-        }
-
-        return threads;
     }
 };
 

@@ -3,12 +3,10 @@
 // timer's first callback never comes before its interval, and the approximate
 // millisecond counter stays current while the thread sleeps.
 #include "EditorTestSupport.h"
+#include "ThreadUsage.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <unistd.h>
 
 namespace
@@ -41,22 +39,15 @@ struct IdleTimer final : juce::Timer
 };
 
 // How often every thread of this process but the calling one has gone to
-// sleep and been woken again, from the kernel's per-thread counts.
+// sleep and been woken again.
 long otherThreadsWakeUps()
 {
-    const auto self = std::to_string (gettid());
+    const auto self = static_cast<long> (gettid());
     long total = 0;
 
-    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
-    {
-        if (task.path().filename() == self)
-            continue;
-
-        std::ifstream status (task.path() / "status");
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stol (line.substr (line.find (':') + 1));
-    }
+    for (const auto& [id, thread] : ThreadUsage::now())
+        if (id != self)
+            total += thread.wakeUps;
 
     return total;
 }
