@@ -32,12 +32,12 @@ fi
 
 echo "== AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer: engine, processor and editor tests =="
 cmake --preset asan "${strict[@]}" >/dev/null
-cmake --build --preset asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests q9r_editor_tests \
+cmake --build --preset asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests q9r_editor_tests q9r_hostwindow_tests \
     q9r_oversize_block_tests Q9R_LV2
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
 # The hosted-editor tests (named HostedEditor… or Formats/HostedEditor…) load the
 # release bundles and are left to the release stage.
-env "${sanitizer_env[@]}" "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor" \
+env "${sanitizer_env[@]}" "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor|hostwindow" \
     -E "(^|/)HostedEditor" --no-tests=error --output-on-failure
 echo "== AddressSanitizer: blocks larger than announced, through the sanitized VST3 and LV2 bundles =="
 # Leak checking stays off here: LeakSanitizer's exit-time scan crashes in a

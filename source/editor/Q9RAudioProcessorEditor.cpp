@@ -1,6 +1,6 @@
 #include "Q9RAudioProcessorEditor.h"
 
-#include "Palette.h"
+#include "palette/Palette.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 

@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "editor/HostKeyboardFocus.h"
-#include "editor/RefreshTimer.h"
+#include "hostwindow/HostKeyboardFocus.h"
+#include "hostwindow/RefreshTimer.h"
 #include "meter/AnalogGrMeter.h"
 
 #include <array>

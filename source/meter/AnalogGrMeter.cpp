@@ -1,6 +1,6 @@
 #include "AnalogGrMeter.h"
 
-#include "editor/Palette.h"
+#include "palette/Palette.h"
 #include "engine/FloatBits.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "ParameterAccess.h"
-#include "WaitUntil.h"
 #include "editor/Q9RAudioProcessorEditor.h"
 #include "meter/AnalogGrMeter.h"
 #include "processor/Q9RAudioProcessor.h"
@@ -13,14 +13,6 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
-
-namespace juce::detail
-{
-// JUCE's own dispatcher for one message of the Linux event loop (its plug-in
-// client drives the loop through it too). The shared code is built without
-// modal loops, so MessageManager::runDispatchLoopUntil is not available.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 namespace juce
 {
@@ -57,29 +49,8 @@ inline void showOnScreen (juce::Component& component)
     component.setVisible (true);
 }
 
-// Runs the message loop for a while: timers, async updates, repaints.
-inline void pumpMessages (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
-
-// Runs the message loop until `done` holds or `timeoutMs` has passed; returns
-// whether it holds.
-template <typename Predicate>
-bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
-{
-    return TestSupport::waitUntil (
-        done,
-        [] {
-            if (! juce::detail::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        },
-        timeoutMs);
-}
+using MessageLoop::pumpMessages;
+using MessageLoop::pumpUntil;
 
 // The editor's children, found by their component IDs.
 struct EditorChildren

@@ -31,7 +31,7 @@ int messagesHandledIn (int milliseconds)
 
     while (juce::Time::getMillisecondCounter() < end)
     {
-        if (juce::detail::dispatchNextMessageOnSystemQueue (true))
+        if (MessageLoop::dispatchOne())
             ++count;
         else
             juce::Thread::sleep (1);

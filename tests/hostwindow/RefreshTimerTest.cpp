@@ -1,7 +1,7 @@
 // The editor's refresh clock: ticks on the message thread on a fixed schedule,
 // one call for ticks missed while the thread was busy, none once stopped.
 #include "EditorTestSupport.h"
-#include "editor/RefreshTimer.h"
+#include "hostwindow/RefreshTimer.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST (RefreshTimer, TicksMissedWhileTheThreadWasBusyGiveOneCall)
     // Ten intervals without the message loop running, then one pass of it.
     juce::Thread::sleep (10 * intervalMs);
     const auto before = ticks;
-    juce::detail::dispatchNextMessageOnSystemQueue (true);
+    MessageLoop::dispatchOne();
     EXPECT_EQ (ticks, before + 1);
 }
 

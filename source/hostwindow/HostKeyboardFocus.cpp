@@ -1,6 +1,6 @@
 #include "HostKeyboardFocus.h"
 
-#include "editor/WindowKeyEvents.h"
+#include "hostwindow/WindowKeyEvents.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/X11FocusConnection.h"
+#include "hostwindow/X11FocusConnection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

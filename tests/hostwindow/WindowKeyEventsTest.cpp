@@ -3,7 +3,7 @@
 // event it reports was asked for by JUCE's connection.
 #include "EditorTestSupport.h"
 #include "X11TestInput.h"
-#include "editor/WindowKeyEvents.h"
+#include "hostwindow/WindowKeyEvents.h"
 
 namespace
 {
