@@ -2,6 +2,7 @@
 // repeated block (which the branch predictors learn) and on fresh noise.
 #include "BenchmarkSignals.h"
 #include "engine/CompressorSettings.h"
+#include "processor/ParameterRanges.h"
 #include "engine/GainCellModel.h"
 
 #include <xmmintrin.h>
@@ -15,7 +16,7 @@ GainCellModel preparedModel (Setting setting)
     GainCellModel model;
     model.setSampleRate (sampleRate);
     model.resetState();
-    CompressorSettings settings;
+    auto settings = ParameterRanges::defaultSettings();
     settings.threshold = setting.threshold;
     settings.ratio = setting.ratio;
     applyCompressorSettings (model, settings);

@@ -56,3 +56,21 @@ function(q9r_configure_lv2_bundle)
 endfunction()
 
 set(Q9R_LV2_BUNDLE_DIR "${CMAKE_BINARY_DIR}/Q9R_artefacts/$<CONFIG>/LV2/Q9R.lv2")
+
+# Makes lv2-home in the current build folder, a home for programs of the build
+# that host the built LV2 (run them with HOME set to it), and sets the
+# variable `home_variable` to its path. JUCE's LV2 hosting reads every bundle in ~/.lv2
+# besides the one it is given, and keeps the first copy of a plug-in it reads,
+# so with the user's own home a copy of Q9R.lv2 installed there could hide
+# the one just built. The bundles named after BUNDLES are linked into the
+# home's .lv2, as an installed setup has them beside the plug-in.
+function(q9r_private_lv2_home home_variable)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "BUNDLES")
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}/lv2-home")
+    file(MAKE_DIRECTORY "${dir}/.lv2")
+    foreach(bundle IN LISTS arg_BUNDLES)
+        get_filename_component(bundle_name "${bundle}" NAME)
+        file(CREATE_LINK "${bundle}" "${dir}/.lv2/${bundle_name}" SYMBOLIC)
+    endforeach()
+    set(${home_variable} "${dir}" PARENT_SCOPE)
+endfunction()

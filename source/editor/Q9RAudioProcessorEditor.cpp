@@ -48,7 +48,7 @@ Q9RAudioProcessorEditor::Q9RAudioProcessorEditor (Q9RAudioProcessor& p)
     updateOversamplingButtonStyle (oversamplingButton);
 
     setSize (760, 430);
-    refreshTimer.start (33);
+    refreshTimer.start (refreshIntervalMs);
     hostKeyboardFocus->watch (*this);
 }
 

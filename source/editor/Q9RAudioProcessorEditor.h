@@ -34,9 +34,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    // One refresh tick, every 33 ms while the editor exists: carries the
-    // published gain reduction to the meter and the readout.
+    // One refresh tick, every refreshIntervalMs while the editor exists:
+    // carries the published gain reduction to the meter and the readout.
     void timerCallback();
+    static constexpr int refreshIntervalMs = 33;
 
 private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;

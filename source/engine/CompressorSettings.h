@@ -3,15 +3,15 @@
 #include "GainCellModel.h"
 
 // The user's settings in their own units, as the plug-in's parameters hold
-// them, with the parameters' defaults.
+// them (their ranges and defaults are the processor's).
 struct CompressorSettings
 {
-    float ratio = 6.0f;      // 2 .. 10
-    float threshold = 0.0f;  // dB, -40 .. 10
-    float attack = 5.0f;     // 0 .. 10
-    float release = 5.0f;    // 0 .. 10
-    int arMode = 2;          // 0 "Fixed", 1 "Fixed/Manual", 2 "Manual"
-    float outputGain = 0.0f; // dB, -24 .. 24
+    float ratio = 0.0f;
+    float threshold = 0.0f; // dB
+    float attack = 0.0f;
+    float release = 0.0f;
+    int arMode = 0;          // 0 "Fixed", 1 "Fixed/Manual", 2 "Manual"
+    float outputGain = 0.0f; // dB
 };
 
 // Maps the settings onto the model's block fields through the curve tables.

@@ -26,6 +26,13 @@
 // over an editor: X gives those to the plug-in's window whenever that window
 // asks for them. So an editor's window asks for key events only while one of
 // its value boxes is being edited, and from the moment its window is made.
+//
+// Depends on: JUCE's X11 peers taking the input focus on a mouse press, the
+// peer's native handle being its X window, juce::Desktop's global mouse and
+// focus-change listeners, and a value box being a juce::TextEditor that has
+// the keyboard focus while it is edited. A JUCE update that changes any of
+// these shows in the hosted editor tests that click and type (HostedEditorFocus,
+// HostedEditorKeys).
 class HostKeyboardFocus : private juce::MouseListener, private juce::FocusChangeListener
 {
 public:

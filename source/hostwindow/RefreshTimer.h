@@ -14,6 +14,11 @@
 // Ticks come on a fixed schedule; ticks missed while the message thread was
 // busy give one call, not a burst. Should the kernel timer be unavailable, a
 // juce::Timer stands in. Start, stop and destroy it on the message thread.
+//
+// Depends on: juce::LinuxEventLoop::registerFdCallback, whose descriptors the
+// message loop polls in a standalone program and the plug-in wrappers poll
+// through the host's run loop. A JUCE update that stops polling them shows in
+// RefreshTimerTest (no ticks) and in the editor refresh tests.
 class RefreshTimer
 {
 public:

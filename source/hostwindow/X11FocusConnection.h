@@ -12,6 +12,9 @@ struct xcb_connection_t;
 // the plug-in still loads on a machine without them. Every request is checked
 // on this connection, so a window that has gone away yields an empty result
 // instead of an X error reaching a process-wide handler that might print it.
+//
+// Depends on: no JUCE internals (only juce::DynamicLibrary to load libxcb),
+// and on X11's core GetInputFocus and SetInputFocus requests.
 class X11FocusConnection
 {
 public:

@@ -159,7 +159,7 @@ void paintName (juce::Graphics& g, const Face& f)
 
 AnalogGrMeter::AnalogGrMeter()
 {
-    startTimer (16);
+    startTimer (tickIntervalMs);
 }
 
 AnalogGrMeter::~AnalogGrMeter() = default;
@@ -170,7 +170,7 @@ void AnalogGrMeter::setGainReductionDb (float db)
 
     // A resting needle sleeps (see timerCallback); a new target wakes it.
     if (! isTimerRunning() && ! sameValue (targetDb, displayedDb))
-        startTimer (16);
+        startTimer (tickIntervalMs);
 }
 
 float AnalogGrMeter::angleForDb (float db) noexcept

@@ -9,6 +9,8 @@
 class AnalogGrMeter : public juce::Component, private juce::Timer
 {
 public:
+    static constexpr int tickIntervalMs = 16;
+
     AnalogGrMeter();
     ~AnalogGrMeter() override;
 

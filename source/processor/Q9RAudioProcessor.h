@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ParameterRanges.h"
 #include "engine/CompressorSettings.h"
 #include "engine/GainCellModel.h"
 #include "engine/StereoHalfBandOversampler.h"
@@ -73,7 +74,7 @@ private:
     std::atomic<float>* oversamplingValue = nullptr;
 
     // The settings last handed to the model.
-    CompressorSettings appliedSettings;
+    CompressorSettings appliedSettings = ParameterRanges::defaultSettings();
 
     void updateModelFromParameters() noexcept;
     void applyOversamplingSwitch() noexcept;

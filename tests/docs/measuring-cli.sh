@@ -13,33 +13,7 @@ bundle="$2"
 meter_trace="$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-
-# expect_failure DESCRIPTION MESSAGE-PATTERN COMMAND...
-expect_failure() {
-    local description="$1" pattern="$2"; shift 2
-    local output status=0
-    checks=$((checks + 1))
-    output=$("$@" 2>&1) || status=$?
-    if ((status != 1 && status != 2)); then
-        echo "FAIL: $description: exited $status: $output"; failures=$((failures + 1))
-    elif ! grep -q -- "$pattern" <<<"$output"; then
-        echo "FAIL: $description: no '$pattern' in: $output"; failures=$((failures + 1))
-    else
-        echo "ok: $description"
-    fi
-}
-
-# expect_same DESCRIPTION ACTUAL EXPECTED
-expect_same() {
-    checks=$((checks + 1))
-    if [[ -n "$3" && "$2" == "$3" ]]; then
-        echo "ok: $1"
-    else
-        echo "FAIL: $1: '$2' is not '$3'"; failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../support/cli-checks.sh"
 
 m=("$q9r_measure" "$bundle")
 expect_failure "no kind" "--what must be static, gain, burst, spectrum or delay" "${m[@]}"
@@ -120,5 +94,4 @@ else
     echo "skip: no python3 for the Python writer's checks"
 fi
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish_checks

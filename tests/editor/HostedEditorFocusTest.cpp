@@ -9,13 +9,7 @@ namespace
 using HostedEditorTest::pumpUntil;
 using HostedEditorTest::Session;
 
-// Centres of the controls in the editor's layout: the knobs' dials (above
-// their value boxes), the switch and the selector.
-const juce::Point<int> ratioKnob { 138, 199 }, thresholdKnob { 379, 199 }, attackKnob { 108, 359 },
-    releaseKnob { 289, 359 }, outputGainKnob { 470, 359 }, oversamplingSwitch { 560, 280 }, arModeSelector { 651, 358 };
-
-// The ratio knob's value box and a point of the header band, where no control is.
-const juce::Point<int> ratioValueBox { 138, 284 }, headerBand { 400, 50 };
+using namespace HostedEditorTest::EditorPoints;
 
 class HostedEditorFocus : public testing::TestWithParam<HostedFormat>
 {
@@ -173,24 +167,9 @@ TEST_P (HostedEditorFocus, MouseActionsChangeTheParameterAndLeaveTheKeyboardWith
 
 TEST_P (HostedEditorFocus, TypingIntoAValueBoxSetsTheParameterAndEndingItReturnsTheKeyboard)
 {
-    struct Case
-    {
-        const char* ending;
-        const char* typed;
-        std::function<void (HostedEditorFocus&)> end;
-        const char* expectedRatio;
-    };
-
-    const Case cases[] = {
-        { "Enter", "8", [] (HostedEditorFocus& t) { t.input.tapKey ("Return"); }, "8" },
-        { "Escape", "3", [] (HostedEditorFocus& t) { t.input.tapKey ("Escape"); }, "8" },
-        { "a click elsewhere", "4", [] (HostedEditorFocus& t) { t.input.click (t.session.onScreen (headerBand)); },
-          "4" },
-    };
-
     auto& ratio = session.parameter ("Ratio");
 
-    for (const auto& c : cases)
+    for (const auto& c : HostedEditorTest::valueBoxEntries())
     {
         input.click (session.onScreen (ratioValueBox));
 
@@ -200,7 +179,7 @@ TEST_P (HostedEditorFocus, TypingIntoAValueBoxSetsTheParameterAndEndingItReturns
 
         input.tapKey (c.typed);
         HostedPlugin::pumpMessages (100);
-        c.end (*this);
+        c.end (input, session);
 
         // The keyboard comes back once the box has closed, so the value is final by then.
         expectFocusWithHost (c.ending);

@@ -12,10 +12,7 @@ namespace
 using HostedEditorTest::pumpUntil;
 using HostedEditorTest::Session;
 
-// Points of the editor's layout: the knobs' dials, a value box, the meter's
-// face, the switch, the selector and the header band, where no control is.
-const juce::Point<int> ratioKnob { 138, 199 }, outputGainKnob { 470, 359 }, ratioValueBox { 138, 284 },
-    meter { 620, 185 }, oversamplingSwitch { 560, 280 }, arModeSelector { 651, 358 }, headerBand { 400, 50 };
+using namespace HostedEditorTest::EditorPoints;
 
 // A key as the test types it (an X keysym name) and as a JUCE window reports it.
 struct Key
@@ -197,27 +194,12 @@ TEST_P (HostedEditorKeys, KeysTypedWithThePointerOverTheEditorReachTheHost)
 
 TEST_P (HostedEditorKeys, KeysGoToAValueBoxOnlyWhileItIsEdited)
 {
-    struct Case
-    {
-        const char* ending;
-        const char* typed;
-        std::function<void (HostedEditorKeys&)> end;
-        const char* expectedRatio;
-    };
-
-    const Case cases[] = {
-        { "Enter", "6", [] (HostedEditorKeys& t) { t.input.tapKey ("Return"); }, "6" },
-        { "Escape", "2", [] (HostedEditorKeys& t) { t.input.tapKey ("Escape"); }, "6" },
-        { "a click elsewhere", "9", [] (HostedEditorKeys& t) { t.input.click (t.session.onScreen (headerBand)); },
-          "9" },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : HostedEditorTest::valueBoxEntries())
     {
         const auto situation = std::string ("ending the entry with ") + c.ending;
 
         typeIntoRatioBox (c.typed, situation);
-        c.end (*this);
+        c.end (input, session);
         expectFocusWithHost (situation);
 
         EXPECT_TRUE (ratioReads (c.expectedRatio)) << "typing " << c.typed << " and " << situation << " left Ratio at "

@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace HostedEditorTest
 {
@@ -195,4 +197,38 @@ struct Session
     std::unique_ptr<HostWindow> window;
     bool isLv2 = false;
 };
+
+// Points of the editor's layout, in its own pixels: the knobs' dials (above
+// their value boxes), the Ratio knob's value box, the meter's face, the
+// switch, the selector and the header band, where no control is.
+namespace EditorPoints
+{
+inline const juce::Point<int> ratioKnob { 138, 199 }, thresholdKnob { 379, 199 }, attackKnob { 108, 359 },
+    releaseKnob { 289, 359 }, outputGainKnob { 470, 359 }, ratioValueBox { 138, 284 }, meter { 620, 185 },
+    oversamplingSwitch { 560, 280 }, arModeSelector { 651, 358 }, headerBand { 400, 50 };
+} // namespace EditorPoints
+
+// Typing into the Ratio knob's value box and ending the entry in each way a
+// user can, taken in this order: what is typed, how the entry ends and what
+// Ratio reads afterwards (Escape keeps what the entry before it set).
+struct ValueBoxEntry
+{
+    const char* ending;
+    const char* typed;
+    std::function<void (X11TestInput&, const Session&)> end;
+    const char* expectedRatio;
+};
+
+inline std::vector<ValueBoxEntry> valueBoxEntries()
+{
+    return {
+        { "Enter", "8", [] (X11TestInput& input, const Session&) { input.tapKey ("Return"); }, "8" },
+        { "Escape", "3", [] (X11TestInput& input, const Session&) { input.tapKey ("Escape"); }, "8" },
+        { "a click elsewhere", "4",
+          [] (X11TestInput& input, const Session& session) {
+              input.click (session.onScreen (EditorPoints::headerBand));
+          },
+          "4" },
+    };
+}
 } // namespace HostedEditorTest

@@ -266,7 +266,7 @@ TEST (CurveTables, BlockFieldMapping)
                                  { 8, 0.782f, 5e-4f, 0.90553f },  { 10, 0.9921f, 5e-5f, 0.87669f } };
     for (const auto& r : ratios)
     {
-        ModelSettings s;
+        auto s = defaultModelSettings();
         s.ratio = r.ratio;
         const auto model = preparedModel (44100.0, s);
         EXPECT_NEAR (model.feedbackMix, r.feedbackMix, r.mixTolerance) << r.ratio;
@@ -282,7 +282,7 @@ TEST (CurveTables, BlockFieldMapping)
                                { 10.0f, 3.2457e-6f, 5e-11f, -4.33e-9f, 5e-12f } };
     for (const auto& t : times)
     {
-        ModelSettings s;
+        auto s = defaultModelSettings();
         s.attack = t.setting;
         s.release = t.setting;
         const auto model = preparedModel (44100.0, s);
@@ -290,7 +290,7 @@ TEST (CurveTables, BlockFieldMapping)
         EXPECT_NEAR (model.releaseStep, t.releaseStep, t.releaseTolerance) << t.setting;
     }
 
-    ModelSettings s;
+    auto s = defaultModelSettings();
     s.threshold = -40.0f;
     EXPECT_EQ (preparedModel (44100.0, s).detectorGain, 1.0f);
     s.threshold = 10.0f;

@@ -98,7 +98,7 @@ TEST (GainCellBlockRunner, SilenceAfterSoundMatchesPlainSteps)
 
     for (const auto& c : cases)
     {
-        ModelSettings settings;
+        auto settings = defaultModelSettings();
         settings.arMode = c.arMode;
         settings.threshold = c.threshold;
         auto runnerModel = preparedModel (48000.0, settings);
@@ -130,7 +130,7 @@ TEST (GainCellBlockRunner, SilenceSettlingAwayFromZeroMatchesPlainSteps)
     // The slowest release at 768 kHz: the release step is a tiny negative
     // number, so the timing memory decays towards a small positive value
     // instead of zero, and the cells follow its drive.
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
     settings.arMode = 2;
     settings.release = 10.0f;
     auto model = preparedModel (768000.0, settings);

@@ -147,7 +147,7 @@ TEST (GainCellModel, SmoothersFollowTheirTimeConstants)
 
 TEST (GainCellModel, ResetClearsStateOnly)
 {
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
     settings.ratio = 10.0f;
     auto model = preparedModel (48000.0, settings);
     run (model, noiseFrames (2000, 1.0f, 1.0f));
@@ -199,7 +199,7 @@ TEST (GainCellModel, OutputOverInputIsTheStaticGain)
 
     for (const auto& c : cases)
     {
-        ModelSettings settings;
+        auto settings = defaultModelSettings();
         settings.ratio = c.ratio;
         settings.threshold = c.threshold;
         settings.outputGain = c.outputGain;
@@ -217,7 +217,7 @@ TEST (GainCellModel, OutputOverInputIsTheStaticGain)
 // the way to the static gain.
 TEST (GainCellModel, FirstSampleFromResetState)
 {
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
     settings.ratio = 10.0f;
     settings.outputGain = 6.0f;
     auto model = preparedModel (48000.0, settings);
@@ -247,7 +247,7 @@ TEST (GainCellModel, StereoLink)
 
     for (const int mode : { 0, 1, 2 })
     {
-        ModelSettings settings;
+        auto settings = defaultModelSettings();
         settings.arMode = mode;
         settings.threshold = -30.0f;
         auto leftModel = preparedModel (48000.0, settings);
@@ -277,7 +277,7 @@ TEST (GainCellModel, FixedModeIgnoresTimingMemory)
     const auto more = noiseFrames (4800, 0.05f, 0.5f, 8);
     frames.insert (frames.end(), more.begin(), more.end());
 
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
     settings.arMode = 0;
     auto reference = preparedModel (48000.0, settings);
     const auto expected = run (reference, frames);
@@ -298,7 +298,7 @@ TEST (GainCellModel, FixedModeIgnoresTimingMemory)
 // fully at once, mode 2 lets the drive climb by attackStep per sample.
 TEST (GainCellModel, RisingLevelInstantVersusSlewed)
 {
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
     settings.threshold = -40.0f;
     const auto loud = constantFrames (480, 1.0f, 1.0f);
 
@@ -329,7 +329,7 @@ TEST (GainCellModel, RisingLevelInstantVersusSlewed)
 // takes the smaller of the two.
 TEST (GainCellModel, FixedManualModeDrivesWithRisingCandidate)
 {
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
     settings.threshold = -30.0f;
     const float input = 0.3f;
 
@@ -387,7 +387,7 @@ TEST (GainCellModel, FixedManualModeHoldsAfterLongPassage)
         float recovered[2] {};
         for (const int mode : { 0, 1 })
         {
-            ModelSettings settings;
+            auto settings = defaultModelSettings();
             settings.threshold = -30.0f;
             settings.arMode = mode;
             auto model = preparedModel (48000.0, settings);
@@ -408,7 +408,7 @@ TEST (GainCellModel, FixedManualModeHoldsAfterLongPassage)
 // settles at the cell's floor, and silence brings it back to unity.
 TEST (GainCellModel, SaturatesAtCellFloorAndRecovers)
 {
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
     settings.arMode = 0;
     auto model = preparedModel (48000.0, settings);
     model.detectorGain = 1000.0f;
@@ -449,7 +449,7 @@ TEST (GainCellModel, CellGainIsTheGainOfThisStep)
 
     for (const auto& c : cases)
     {
-        ModelSettings settings;
+        auto settings = defaultModelSettings();
         settings.arMode = 0;
         settings.threshold = -40.0f;
         auto model = preparedModel (48000.0, settings);
@@ -492,7 +492,7 @@ TEST (GainCellModel, NonFiniteSamplesRunAsSilence)
 
     for (const int mode : { 0, 1, 2 })
     {
-        ModelSettings settings;
+        auto settings = defaultModelSettings();
         settings.arMode = mode;
         settings.threshold = -20.0f;
         auto dirtyModel = preparedModel (48000.0, settings);
@@ -520,7 +520,7 @@ TEST (GainCellModel, SettledExamples)
 
     for (const auto& e : examples)
     {
-        ModelSettings settings;
+        auto settings = defaultModelSettings();
         settings.arMode = 0;
         settings.ratio = e.ratio;
         settings.threshold = e.threshold;
@@ -546,7 +546,7 @@ TEST (GainCellModel, StateStaysInRange)
     model.resetState();
     for (int block = 0; block < 400; ++block)
     {
-        ModelSettings s;
+        auto s = defaultModelSettings();
         s.ratio = uniform (2.0f, 10.0f);
         s.threshold = uniform (-40.0f, 10.0f);
         s.attack = uniform (0.0f, 10.0f);

@@ -143,13 +143,13 @@ struct ReferenceCase
 {
     const char* name;
     double sampleRate;
-    ModelSettings settings;
+    auto settings = defaultModelSettings();
 };
 
 TEST (ReferenceModel, OptimisedStepMatchesTheTranscriptionBitForBit)
 {
     const ReferenceCase cases[] = {
-        { "defaults", 48000.0, {} },
+        { "defaults", 48000.0, defaultModelSettings() },
         { "fixed, ratio 4, threshold -20", 48000.0, { 4.0f, -20.0f, 5.0f, 5.0f, 0, 0.0f } },
         { "fixed/manual, fast attack, slow release", 44100.0, { 8.0f, -30.0f, 0.5f, 9.5f, 1, 6.0f } },
         { "manual, oversampled rate", 192000.0, { 2.0f, -40.0f, 10.0f, 0.0f, 2, -12.0f } },

@@ -18,40 +18,7 @@ lv2_bundle="$3"
 lv2_presets="$4"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-checks=0
-
-# expect_failure DESCRIPTION MESSAGE-PATTERN COMMAND...
-expect_failure() {
-    local description="$1" pattern="$2"; shift 2
-    local output status=0
-    checks=$((checks + 1))
-    output=$("$@" 2>&1) || status=$?
-    if ((status == 0)); then
-        echo "FAIL: $description: exited 0"; failures=$((failures + 1)); return
-    fi
-    if ((status > 2)); then
-        echo "FAIL: $description: crashed with status $status: $output"; failures=$((failures + 1)); return
-    fi
-    if ! grep -q -- "$pattern" <<<"$output"; then
-        echo "FAIL: $description: no '$pattern' in: $output"; failures=$((failures + 1)); return
-    fi
-    echo "ok: $description"
-}
-
-# expect_output DESCRIPTION MESSAGE-PATTERN COMMAND...
-expect_output() {
-    local description="$1" pattern="$2"; shift 2
-    local output
-    checks=$((checks + 1))
-    if ! output=$("$@" 2>&1); then
-        echo "FAIL: $description: failed: $output"; failures=$((failures + 1)); return
-    fi
-    if ! grep -q -- "$pattern" <<<"$output"; then
-        echo "FAIL: $description: no '$pattern' in: $output"; failures=$((failures + 1)); return
-    fi
-    echo "ok: $description"
-}
+source "$(dirname "$0")/../support/cli-checks.sh"
 
 echo "not a wav" > "$work/garbage.wav"
 
@@ -289,5 +256,4 @@ else
     failures=$((failures + 1))
 fi
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish_checks

@@ -1,9 +1,10 @@
 // q9r-meter-trace: runs the compressor on a tone that jumps from quiet to loud
-// and back, and records what the editor would show: the numeric readout, as
-// the editor's 33 ms refresh reads the processor's gain reduction, and the
-// needle, as the meter's own 16 ms ticks move it towards that value. One CSV
-// row per refresh or tick, with both values as they stand after it. Time is
-// simulated from the audio clock, so every run prints the same CSV.
+// and back, and records what the plug-in's own editor shows: the numeric
+// readout after each of the editor's refresh ticks, and the needle of its
+// meter after each of the meter's ticks. The ticks are called in step with a
+// clock simulated from the audio, at the editor's and the meter's intervals,
+// so every run prints the same CSV: one row per tick, with both values as
+// they stand after it.
 //
 //   q9r-meter-trace [--set PARAMETER-ID=VALUE]... [--quiet DBFS] [--loud DBFS] [--step S] [--hold S]
 //                   [--length S] [--out FILE.csv]
@@ -12,6 +13,7 @@
 
 #include "AtomicFile.h"
 #include "CommandLine.h"
+#include "editor/Q9RAudioProcessorEditor.h"
 #include "meter/AnalogGrMeter.h"
 #include "processor/Q9RAudioProcessor.h"
 
@@ -24,8 +26,8 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 64;
-constexpr double editorRefreshMs = 33.0;
-constexpr double meterTickMs = 16.0;
+constexpr double editorRefreshMs = Q9RAudioProcessorEditor::refreshIntervalMs;
+constexpr double meterTickMs = AnalogGrMeter::tickIntervalMs;
 constexpr double toneHz = 1000.0;
 
 struct Settings
@@ -109,12 +111,17 @@ int trace (const CommandLine& commandLine)
     processor.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    // The meter's timer is never dispatched here: its ticks are called in step
-    // with the simulated clock instead.
-    AnalogGrMeter meter;
+    // The editor's timers are never dispatched here: its refresh and its
+    // meter's ticks are called in step with the simulated clock instead.
+    Q9RAudioProcessorEditor editor (processor);
+    auto* meter = dynamic_cast<AnalogGrMeter*> (editor.findChildWithID ("grMeter"));
+    auto* readout = dynamic_cast<juce::Label*> (editor.findChildWithID ("grValueLabel"));
+
+    if (meter == nullptr || readout == nullptr)
+        return fail ("the editor has no meter or readout");
+
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
-    float readoutDb = 0.0f;
     double nextRefreshMs = editorRefreshMs;
     double nextTickMs = meterTickMs;
     const auto totalBlocks = (long) std::ceil (settings.lengthSeconds * sampleRate / blockSize);
@@ -141,19 +148,19 @@ int trace (const CommandLine& commandLine)
 
             if (nextRefreshMs <= nextTickMs)
             {
-                const auto gr = processor.gainReductionDb.load();
-                meter.setGainReductionDb (juce::jlimit (-20.0f, 0.0f, gr));
-                readoutDb = juce::String (gr, 2).getFloatValue();
+                editor.timerCallback();
                 nextRefreshMs += editorRefreshMs;
             }
             else
             {
-                meter.timerCallback();
+                meter->timerCallback();
                 nextTickMs += meterTickMs;
             }
 
+            // The readout shows "GR: <dB> dB".
+            const auto readoutDb = readout->getText().fromFirstOccurrenceOf ("GR: ", false, false).getFloatValue();
             csv << juce::String (eventMs - settings.stepSeconds * 1000.0, 1) << "," << juce::String (readoutDb, 2)
-                << "," << juce::String (meter.getDisplayedDb(), 3) << "\n";
+                << "," << juce::String (meter->getDisplayedDb(), 3) << "\n";
         }
     }
 
