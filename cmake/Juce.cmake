@@ -15,25 +15,20 @@ if(NOT EXISTS "${Q9R_JUCE_DIR}/modules/juce_audio_processors")
     message(FATAL_ERROR "Q9R_JUCE_DIR (${Q9R_JUCE_DIR}) is not a JUCE source tree")
 endif()
 
-# scripts/fetch-juce.sh records in the tree which patches it applied; a tree
-# without the current set builds, with a warning about what it lacks.
-set(expected_patches "")
-file(GLOB juce_patches "${CMAKE_CURRENT_LIST_DIR}/../patches/juce/*.patch")
-list(SORT juce_patches)
-foreach(juce_patch IN LISTS juce_patches)
-    file(SHA256 "${juce_patch}" patch_digest)
-    get_filename_component(patch_name "${juce_patch}" NAME)
-    string(APPEND expected_patches "${patch_digest}  ${patch_name}\n")
-endforeach()
-string(STRIP "${expected_patches}" expected_patches)
-set(applied_patches "")
-if(EXISTS "${Q9R_JUCE_DIR}/.q9r-patches")
-    file(READ "${Q9R_JUCE_DIR}/.q9r-patches" applied_patches)
-    string(STRIP "${applied_patches}" applied_patches)
-endif()
-if(NOT applied_patches STREQUAL expected_patches)
-    message(WARNING "The JUCE tree ${Q9R_JUCE_DIR} does not carry the patches in patches/juce; "
-                    "the plug-in builds, but without their fixes. scripts/fetch-juce.sh makes a patched tree.")
+# The test command and the package need the patches' fixes and make a tree
+# without them an error (Q9R_REQUIRE_JUCE_PATCHES=ON); any other build warns
+# and goes on.
+option(Q9R_REQUIRE_JUCE_PATCHES "Stop when the JUCE tree lacks a patch in patches/juce" OFF)
+include("${CMAKE_CURRENT_LIST_DIR}/JucePatches.cmake")
+q9r_missing_juce_patches("${Q9R_JUCE_DIR}" missing_patches)
+if(missing_patches)
+    list(JOIN missing_patches ", " missing_list)
+    set(missing_message "The JUCE tree ${Q9R_JUCE_DIR} lacks ${missing_list} from patches/juce; "
+                        "scripts/fetch-juce.sh makes a patched tree.")
+    if(Q9R_REQUIRE_JUCE_PATCHES)
+        message(FATAL_ERROR ${missing_message})
+    endif()
+    message(WARNING ${missing_message} " The plug-in builds, but without those fixes.")
 endif()
 
 message(STATUS "Using JUCE from ${Q9R_JUCE_DIR}")

@@ -3,6 +3,8 @@
 # build (reusing whatever it already holds), then CPack packs what the install
 # rules install under /usr, and lintian checks the result.
 #
+# A JUCE tree without the patches in patches/juce is an error here.
+#
 # Environment: Q9R_JUCE_DIR=/path/to/JUCE builds with a JUCE of your own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +12,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 source scripts/lib/juce-dir.sh
 
-cmake --preset release >/dev/null
+cmake --preset release -DQ9R_REQUIRE_JUCE_PATCHES=ON >/dev/null
 cmake --build --preset release --target Q9R_VST3 Q9R_LV2 q9r-host q9r_presets q9r_manual q9r_changelog
 (cd build && cpack --config CPackConfig.cmake -B "$PWD")
 

@@ -17,8 +17,9 @@ source scripts/lib/juce-dir.sh
 echo "== Format =="
 scripts/format.sh --check
 
-# Every build fails on a compiler warning in our own code.
-strict=(-DQ9R_WARNINGS_AS_ERRORS=ON -DQ9R_BUILD_TESTS=ON)
+# Every build fails on a compiler warning in our own code, and on a JUCE tree
+# without our patches.
+strict=(-DQ9R_WARNINGS_AS_ERRORS=ON -DQ9R_BUILD_TESTS=ON -DQ9R_REQUIRE_JUCE_PATCHES=ON)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 echo "== Release build =="

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Each folder of source/ includes only from the folders below it: the engine
+# from nothing of ours, the processor from the engine, the editor from all of
+# them. The one exception is the processor's createEditor, which makes the
+# editor for the host.
+# Usage: source-layers.sh SOURCE-DIR
+set -uo pipefail
+source_dir="$1"
+
+declare -A allowed=(
+    [engine]="engine"
+    [processor]="processor engine"
+    [palette]="palette"
+    [hostwindow]="hostwindow"
+    [meter]="meter palette engine"
+    [editor]="editor meter palette hostwindow processor engine"
+)
+exception="processor/Q9RAudioProcessor.cpp:editor/Q9RAudioProcessorEditor.h"
+
+failures=0
+checks=0
+for folder in "$source_dir"/*/; do
+    layer=$(basename "$folder")
+    checks=$((checks + 1))
+    if [[ -z "${allowed[$layer]+set}" ]]; then
+        echo "FAIL: source/$layer is a folder the layers do not name"; failures=$((failures + 1))
+        continue
+    fi
+    # "folder/File.h" includes; a bare "File.h" is the folder's own.
+    while IFS=: read -r file _ target; do
+        target_layer=${target%%/*}
+        relative=${file#"$source_dir"/}
+        if [[ " ${allowed[$layer]} " != *" $target_layer "* && "$relative:$target" != "$exception" ]]; then
+            echo "FAIL: $relative includes $target"; failures=$((failures + 1))
+        fi
+    done < <(grep -rHno '^#include "[a-z]*/[^"]*"' "$folder" | sed 's/#include "\(.*\)"/\1/')
+done
+
+echo "$((checks - failures)) passed, $failures failed"
+[[ $failures -eq 0 ]]
