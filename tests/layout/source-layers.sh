@@ -27,13 +27,19 @@ for folder in "$source_dir"/*/; do
         continue
     fi
     # "folder/File.h" includes; a bare "File.h" is the folder's own.
+    wrong=0
     while IFS=: read -r file _ target; do
         target_layer=${target%%/*}
         relative=${file#"$source_dir"/}
         if [[ " ${allowed[$layer]} " != *" $target_layer "* && "$relative:$target" != "$exception" ]]; then
-            echo "FAIL: $relative includes $target"; failures=$((failures + 1))
+            echo "FAIL: $relative includes $target"; wrong=1
         fi
     done < <(grep -rHno '^#include "[a-z]*/[^"]*"' "$folder" | sed 's/#include "\(.*\)"/\1/')
+    if ((wrong)); then
+        failures=$((failures + 1))
+    else
+        echo "ok: source/$layer"
+    fi
 done
 
 echo "$((checks - failures)) passed, $failures failed"
