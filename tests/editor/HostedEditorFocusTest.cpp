@@ -18,15 +18,7 @@ public:
     {
         ASSERT_TRUE (input.isAvailable()) << "needs an X display with the XTEST extension";
         ASSERT_TRUE (session.open (GetParam(), 1.0f));
-        ASSERT_TRUE (
-            session.waitForPluginWindow (input, { session.onScreen ({ 0, 0 }), session.onScreen ({ 760, 430 }) }));
-
-        // The DAW's window has the keyboard before the user reaches for the plug-in.
-        input.setFocusWindow (session.window->getXWindow());
-        HostedPlugin::pumpMessages (100);
-        hostFocus = input.focusWindow();
-        pluginWindow = session.pluginWindow (input);
-        ASSERT_NE (hostFocus, pluginWindow);
+        session.showWithKeyboardAtHost (input, hostFocus, pluginWindow);
     }
 
     // Runs the loop until the plug-in has handled everything sent so far and

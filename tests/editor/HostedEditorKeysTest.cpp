@@ -52,28 +52,14 @@ public:
     {
         ASSERT_TRUE (input.isAvailable()) << "needs an X display with the XTEST extension";
         ASSERT_TRUE (session.open (GetParam(), 1.0f));
-        showEditorWithKeyboardAtHost();
-    }
-
-    // Waits for the plug-in's window, then gives the DAW's window the keyboard,
-    // as it has before the user reaches for the plug-in.
-    void showEditorWithKeyboardAtHost()
-    {
-        ASSERT_TRUE (
-            session.waitForPluginWindow (input, { session.onScreen ({ 0, 0 }), session.onScreen ({ 760, 430 }) }));
-
-        input.setFocusWindow (session.window->getXWindow());
-        HostedPlugin::pumpMessages (100);
-        hostFocus = input.focusWindow();
-        pluginWindow = session.pluginWindow (input);
-        ASSERT_NE (hostFocus, pluginWindow);
+        session.showWithKeyboardAtHost (input, hostFocus, pluginWindow);
     }
 
     // Closes the editor's window as a host does and opens a new one.
     void reopenEditor()
     {
         ASSERT_TRUE (session.openWindow (1.0f));
-        showEditorWithKeyboardAtHost();
+        session.showWithKeyboardAtHost (input, hostFocus, pluginWindow);
     }
 
     void expectFocusWithHost (const std::string& situation)

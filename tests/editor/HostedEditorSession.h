@@ -182,6 +182,21 @@ struct Session
         return shown;
     }
 
+    // Waits for the plug-in's window, then gives the DAW's window the keyboard,
+    // as it has before the user reaches for the plug-in; tells which windows
+    // hold the keyboard then (the host's) and which is the plug-in's.
+    void showWithKeyboardAtHost (X11TestInput& input, X11TestInput::WindowId& hostFocus,
+                                 X11TestInput::WindowId& pluginWindowId)
+    {
+        ASSERT_TRUE (waitForPluginWindow (input, { onScreen ({ 0, 0 }), onScreen ({ 760, 430 }) }));
+
+        input.setFocusWindow (window->getXWindow());
+        HostedPlugin::pumpMessages (100);
+        hostFocus = input.focusWindow();
+        pluginWindowId = pluginWindow (input);
+        ASSERT_NE (hostFocus, pluginWindowId);
+    }
+
     juce::AudioProcessorParameter& parameter (const char* name) const
     {
         auto* found = HostedPlugin::findParameter (*instance, name);
