@@ -1,6 +1,9 @@
 // The LV2 library as a host drives it through the raw LV2 interface: the
-// descriptor, instantiation with and without the features the plug-in
-// requires, and run() with blocks longer than the host declared.
+// descriptor, instantiation with and without the features a host may offer
+// (urid:map is required, the block-length features are not), and run() with
+// blocks of any length.
+#include "AllocationCounter.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
@@ -10,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <dlfcn.h>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,25 +72,40 @@ private:
     std::vector<std::string> uris;
 };
 
-// The features a host passes to instantiate(); each can be left out.
+// The features a host passes to instantiate(); each can be left out. The
+// block lengths that are set go into the opts:options feature.
 struct HostFeatures
 {
     bool uridMap = true;
     bool options = true;
-    bool maxBlockLengthOption = true;
+    std::optional<int32_t> maxBlockLength = 512;
+    std::optional<int32_t> nominalBlockLength;
     bool boundedBlockLength = true;
-    int32_t maxBlockLength = 512;
 };
+
+// What a host that bounds its blocks to `length` frames offers.
+HostFeatures boundedTo (int32_t length)
+{
+    HostFeatures features;
+    features.maxBlockLength = length;
+    return features;
+}
 
 class Host
 {
 public:
     explicit Host (const HostFeatures& features)
-        : maxBlockLength (features.maxBlockLength)
+        : maxBlockLength (features.maxBlockLength.value_or (0)),
+          nominalBlockLength (features.nominalBlockLength.value_or (0))
     {
-        if (features.maxBlockLengthOption)
-            options.push_back ({ LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
-                                 urids.map (LV2_ATOM__Int), &maxBlockLength });
+        const auto addOption = [this] (const char* key, const int32_t& value) {
+            options.push_back (
+                { LV2_OPTIONS_INSTANCE, 0, urids.map (key), sizeof (int32_t), urids.map (LV2_ATOM__Int), &value });
+        };
+        if (features.maxBlockLength)
+            addOption (LV2_BUF_SIZE__maxBlockLength, maxBlockLength);
+        if (features.nominalBlockLength)
+            addOption (LV2_BUF_SIZE__nominalBlockLength, nominalBlockLength);
         options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
 
         if (features.uridMap)
@@ -98,6 +119,10 @@ public:
         featurePointers.push_back (nullptr);
     }
 
+    // The features point into the host.
+    Host (const Host&) = delete;
+    Host& operator= (const Host&) = delete;
+
     LV2_Handle instantiate() const
     {
         return descriptor()->instantiate (descriptor(), sampleRate, Q9R_LV2_BUNDLE, featurePointers.data());
@@ -106,7 +131,7 @@ public:
     UridMap urids;
 
 private:
-    int32_t maxBlockLength;
+    int32_t maxBlockLength, nominalBlockLength;
     std::vector<LV2_Options_Option> options;
     std::vector<LV2_Feature> featureList;
     std::vector<const LV2_Feature*> featurePointers;
@@ -118,12 +143,24 @@ struct InstanceDeleter
 };
 using Instance = std::unique_ptr<void, InstanceDeleter>;
 
+// The largest single allocation that instantiating in a host with these
+// features makes on this thread: the buffers the instance prepares grow with
+// the block length it prepares for.
+std::size_t largestAllocationToInstantiate (const HostFeatures& features)
+{
+    Host host (features);
+    AllocationCounter::start();
+    const Instance instance (host.instantiate());
+    AllocationCounter::stop();
+    return instance != nullptr ? AllocationCounter::largestSize() : 0;
+}
+
 // A running instance with its ports connected to buffers of our own.
 class Runner
 {
 public:
-    Runner (int maxBlockLength, std::size_t capacity)
-        : host (HostFeatures { true, true, true, true, maxBlockLength }),
+    Runner (const HostFeatures& features, std::size_t capacity)
+        : host (features),
           instance (host.instantiate())
     {
         if (instance == nullptr)
@@ -157,8 +194,9 @@ public:
             descriptor()->deactivate (instance.get());
     }
 
-    // Processes `length` frames starting at `start` of the connected buffers.
-    void run (std::size_t start, uint32_t length)
+    // Processes `length` frames starting at `start` of the connected buffers
+    // and returns the allocations that run() made.
+    int run (std::size_t start, uint32_t length)
     {
         const auto connect = [this] (uint32_t port, float* data) {
             descriptor()->connect_port (instance.get(), port, data);
@@ -172,7 +210,7 @@ public:
         auto* sequence = reinterpret_cast<LV2_Atom*> (controlOutput.data());
         sequence->size = (uint32_t) (controlOutput.size() * sizeof (uint64_t) - sizeof (LV2_Atom));
         sequence->type = host.urids.map (LV2_ATOM__Chunk);
-        descriptor()->run (instance.get(), length);
+        return AllocationCounter::allocationsDuring ([&] { descriptor()->run (instance.get(), length); });
     }
 
     Host host;
@@ -208,67 +246,119 @@ TEST (Lv2Descriptor, NamesThePluginUriAndOffersItsState)
     EXPECT_EQ (lv2->extension_data ("urn:tolvenmark:q9r:no-such-extension"), nullptr);
 }
 
-TEST (Lv2Instantiate, RefusesHostsThatLackARequiredFeature)
+// urid:map is the one feature the plug-in cannot do without.
+TEST (Lv2Instantiate, RefusesAHostWithoutUridMap)
 {
     ASSERT_NE (descriptor(), nullptr) << dlerror();
 
-    struct Case
-    {
-        const char* missing;
-        HostFeatures features;
-        bool accepted;
-    };
-    HostFeatures all, noMap, noOptions, noMaxBlockLength, noBoundedBlockLength;
-    noMap.uridMap = false;
-    noOptions.options = false;
-    noMaxBlockLength.maxBlockLengthOption = false;
-    noBoundedBlockLength.boundedBlockLength = false;
-    const Case cases[] { { "nothing", all, true },
-                         { "urid:map", noMap, false },
-                         { "opts:options", noOptions, false },
-                         { "the bufs:maxBlockLength option", noMaxBlockLength, false },
-                         { "bufs:boundedBlockLength", noBoundedBlockLength, false } };
+    HostFeatures everythingElse, nothingAtAll;
+    everythingElse.uridMap = false;
+    nothingAtAll = { false, false, std::nullopt, std::nullopt, false };
 
-    for (const auto& c : cases)
+    for (const auto& features : { everythingElse, nothingAtAll })
     {
-        Host host (c.features);
+        Host host (features);
         const Instance instance (host.instantiate());
-        EXPECT_EQ (instance != nullptr, c.accepted) << "host lacking " << c.missing;
+        EXPECT_EQ (instance, nullptr) << "host " << (features.options ? "with" : "without") << " other features";
     }
 }
 
-// A host that declared a maximum block length and then runs longer blocks
-// breaks its promise; the plug-in still processes the whole block, exactly as
-// it processes the same samples in blocks of the declared length.
-TEST (Lv2Run, BlocksLongerThanDeclaredGiveTheSameOutputAsDeclaredBlocks)
+// Every other block-length feature is optional. The instance prepares for the
+// host's maximum block length where the host names one, else for its nominal
+// one, else for 4096 frames, and processes a longer block in pieces of that.
+struct BlockLengthCase
+{
+    const char* name;
+    HostFeatures features;
+    int prepared;
+};
+
+std::ostream& operator<< (std::ostream& stream, const BlockLengthCase& c)
+{
+    return stream << c.name;
+}
+
+std::vector<BlockLengthCase> blockLengthCases()
+{
+    HostFeatures maxOnly, maxAndNominal, nominalOnly, zeroMax, emptyOptions, noOptions;
+    maxOnly = { true, true, 1024, std::nullopt, false };
+    maxAndNominal = { true, true, 2048, 256, false };
+    nominalOnly = { true, true, std::nullopt, 768, false };
+    zeroMax = { true, true, 0, 300, false };
+    emptyOptions = { true, true, std::nullopt, std::nullopt, false };
+    noOptions = { true, false, std::nullopt, std::nullopt, false };
+    return { { "BoundedMaximum", boundedTo (512), 512 },
+             { "MaximumWithoutBound", maxOnly, 1024 },
+             { "MaximumBeforeNominal", maxAndNominal, 2048 },
+             { "NominalOnly", nominalOnly, 768 },
+             { "ZeroMaximumPassedOver", zeroMax, 300 },
+             { "OptionsWithoutBlockLength", emptyOptions, 4096 },
+             { "NoOptions", noOptions, 4096 } };
+}
+
+class Lv2BlockLength : public testing::TestWithParam<BlockLengthCase>
+{};
+
+// The instance prepares as it does in a host that bounds its blocks to the
+// length it picked: its largest buffer is the same size.
+TEST_P (Lv2BlockLength, PreparesForTheHostsLengthOrTheDefault)
 {
     ASSERT_NE (descriptor(), nullptr) << dlerror();
-    constexpr int declared = 64;
-    constexpr std::size_t frames = 8192;
+    const auto& c = GetParam();
 
-    Runner inPieces (declared, frames);
-    Runner inOneGo (declared, frames);
-    ASSERT_NE (inPieces.instance, nullptr);
-    ASSERT_NE (inOneGo.instance, nullptr);
-    fillInput (inPieces, frames);
-    fillInput (inOneGo, frames);
+    const auto inThisHost = largestAllocationToInstantiate (c.features);
+    ASSERT_NE (inThisHost, 0u) << "not instantiated";
+    EXPECT_EQ (inThisHost, largestAllocationToInstantiate (boundedTo (c.prepared)));
 
-    for (std::size_t start = 0; start < frames; start += declared)
-        inPieces.run (start, declared);
-    // One declared block, then blocks of 20, 32 and 64 times the declared length.
-    const uint32_t lengths[] { declared, 1280, 2048, 4096, (uint32_t) (frames - declared - 1280 - 2048 - 4096) };
-    std::size_t start = 0;
-    for (const auto length : lengths)
+    // The measure tells block lengths apart.
+    EXPECT_GT (largestAllocationToInstantiate (boundedTo (2 * c.prepared)), inThisHost);
+}
+
+int nextPrimeAbove (int n)
+{
+    for (int candidate = n + 1;; ++candidate)
     {
-        inOneGo.run (start, length);
+        bool prime = candidate > 1;
+        for (int divisor = 2; divisor * divisor <= candidate && prime; ++divisor)
+            prime = candidate % divisor != 0;
+        if (prime)
+            return candidate;
+    }
+}
+
+// Blocks of any length, longer ones too, give the output of a host that
+// bounds its blocks to the prepared length and sends each of them in pieces of
+// that length, without allocating.
+TEST_P (Lv2BlockLength, ProcessesAnyBlockLengthAsPiecesOfThePreparedLength)
+{
+    ASSERT_NE (descriptor(), nullptr) << dlerror();
+    const auto& c = GetParam();
+    const auto prepared = (uint32_t) c.prepared;
+    const uint32_t calls[] { 1, 64, prepared, 3 * prepared, 37 * prepared, (uint32_t) nextPrimeAbove (2 * c.prepared) };
+    std::size_t frames = 0;
+    for (const auto length : calls)
+        frames += length;
+
+    Runner inThisHost (c.features, frames);
+    Runner bounded (boundedTo (c.prepared), frames);
+    ASSERT_NE (inThisHost.instance, nullptr) << "not instantiated";
+    ASSERT_NE (bounded.instance, nullptr);
+    fillInput (inThisHost, frames);
+    fillInput (bounded, frames);
+
+    std::size_t start = 0;
+    for (const auto length : calls)
+    {
+        EXPECT_EQ (inThisHost.run (start, length), 0) << "allocations in run() of " << length << " frames";
+        for (uint32_t done = 0; done < length; done += prepared)
+            bounded.run (start + done, std::min (prepared, length - done));
         start += length;
     }
-    ASSERT_EQ (start, frames);
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        const auto& expected = inPieces.out[channel];
-        const auto& actual = inOneGo.out[channel];
+        const auto& expected = bounded.out[channel];
+        const auto& actual = inThisHost.out[channel];
         EXPECT_EQ (std::memcmp (expected.data(), actual.data(), frames * sizeof (float)), 0)
             << "channel " << channel << " differs";
 
@@ -276,11 +366,14 @@ TEST (Lv2Run, BlocksLongerThanDeclaredGiveTheSameOutputAsDeclaredBlocks)
         double inputEnergy = 0.0, outputEnergy = 0.0;
         for (std::size_t i = frames / 2; i < frames; ++i)
         {
-            inputEnergy += (double) inOneGo.in[channel][i] * inOneGo.in[channel][i];
+            inputEnergy += (double) inThisHost.in[channel][i] * inThisHost.in[channel][i];
             outputEnergy += (double) actual[i] * actual[i];
         }
         EXPECT_GT (outputEnergy, 0.0);
         EXPECT_LT (outputEnergy, inputEnergy);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Hosts, Lv2BlockLength, testing::ValuesIn (blockLengthCases()),
+                          [] (const testing::TestParamInfo<BlockLengthCase>& test) { return test.param.name; });
 } // namespace

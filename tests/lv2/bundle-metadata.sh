@@ -3,10 +3,12 @@
 # read the way LV2 hosts read them: every Turtle file parses (serdi) and passes
 # the LV2 schema (lv2_validate, which exits 0 on a syntax error, hence both);
 # lilv finds the plug-in under its URI, files it as a compressor, names its
-# maker without the empty web and mail addresses JUCE would write, lists the
-# factory presets by name and no unnamed one, and gives each parameter its ID
-# as URI suffix and symbol; each preset keeps the URI sessions know it by; the
-# library exports only the two LV2 entry points. Everything happens in a
+# maker without the empty web and mail addresses JUCE would write, requires
+# urid:map and no other host feature, lists the factory presets by name and no
+# unnamed one, and gives each parameter its ID as URI suffix and symbol; each
+# preset keeps the URI sessions know it by; the plug-in reads the maximum and
+# nominal block lengths from a host's options; the library exports only the
+# two LV2 entry points. Everything happens in a
 # scratch folder: LV2_PATH points there and nowhere else.
 # Usage: bundle-metadata.sh PATH/TO/cmake BUILD-DIR PATH/TO/factory-presets.txt
 set -euo pipefail
@@ -76,9 +78,26 @@ expect_line "^\s+Class:\s+Compressor Plugin$" "class"
 expect_line "^\s+Author:\s+Tolvenmark$" "maker"
 expect_no_line "Author (Email|Homepage)" "no empty web or mail address resolved to a file"
 expect_line "^\s+Binary:\s+file://.*/Q9R.lv2/libQ9R.so$" "library"
-for feature in urid#map options#options buf-size#boundedBlockLength; do
-    expect_line "^\s+(Required Features:)?\s+http://lv2plug.in/ns/ext/$feature$" "requires $feature"
-done
+# A host must offer urid:map and nothing else: the block-length features are
+# optional, so hosts that promise no bounded block length load the plug-in.
+# lilv lists a heading's URIs one a line, the first beside the heading.
+features_under() {
+    awk -v heading="$1:" '/^\t[A-Z][A-Za-z ]*:/ { listing = index($0, "\t" heading) == 1 } listing { print $NF }' \
+        "$work/info.txt" | sort | tr '\n' ' '
+}
+required=$(features_under "Required Features")
+if [[ "$required" == "http://lv2plug.in/ns/ext/urid#map " ]]; then
+    ok "lv2info: requires urid:map only"
+else
+    fail "lv2info lists the required features: $required"
+fi
+optional=$(features_under "Optional Features")
+if [[ "$optional" == "http://lv2plug.in/ns/ext/options#options http://lv2plug.in/ns/lv2core#hardRTCapable " ]]; then
+    ok "lv2info: opts:options and hardRTCapable optional"
+else
+    fail "lv2info lists the optional features: $optional"
+fi
+expect_no_line "boundedBlockLength" "no bounded block length, required or optional"
 # lilv prints each preset's label on a line of its own below "Presets:", up
 # to an empty line; JUCE's unnamed program would show as a line of blanks.
 listed=$(awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } listing { sub(/^[ \t]+/, ""); print }' \
@@ -125,6 +144,15 @@ for id in ratio threshold attack release arMode outputGain oversamplingX4; do
         ok "parameter $uri:$id"
     else
         fail "no parameter $uri:$id with symbol $id"
+    fi
+done
+# The block lengths the plug-in reads from a host's options.
+for option in maxBlockLength nominalBlockLength; do
+    if grep -qF "<$uri> <http://lv2plug.in/ns/ext/options#supportedOption> <http://lv2plug.in/ns/ext/buf-size#$option> ." \
+        "$work/dsp.nt"; then
+        ok "supports the option bufs:$option"
+    else
+        fail "bufs:$option is not a supported option"
     fi
 done
 parameters=$(grep -c "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://lv2plug.in/ns/lv2core#Parameter> \.$" \

@@ -6,7 +6,9 @@
 # match what the VST3 gives for the same tones and settings (q9r-host), the
 # louder tone compressed; again after JACK's blocks grow 8 times longer than
 # the block length jalv declared to the plug-in. JACK runs in real time and is not sample-aligned, so
-# levels are compared, not samples. Everything started here is stopped here;
+# levels are compared, not samples. jalv 1.6 always offers bufs:boundedBlockLength and a maximum
+# block length, and has no option to leave them out: hosts that do are played by the raw-LV2 test
+# (Lv2InstanceTest.cpp). Everything started here is stopped here;
 # nothing is installed outside a scratch folder.
 # Usage: jalv-levels.sh PATH/TO/cmake BUILD-DIR PATH/TO/q9r-jack-level-probe PATH/TO/q9r-host PATH/TO/Q9R.vst3
 set -euo pipefail

@@ -15,11 +15,17 @@ namespace
 {
 thread_local bool counting = false;
 std::atomic<int> allocations { 0 };
+std::atomic<std::size_t> largest { 0 };
 
-void countOne() noexcept
+void countOne (std::size_t size) noexcept
 {
-    if (counting)
-        allocations.fetch_add (1);
+    if (! counting)
+        return;
+
+    allocations.fetch_add (1);
+    auto seen = largest.load();
+    while (seen < size && ! largest.compare_exchange_weak (seen, size))
+    {}
 }
 
 // The memory behind operator new: glibc's malloc directly where malloc itself
@@ -35,7 +41,7 @@ void* uncountedMalloc (std::size_t size) noexcept
 
 void* countedAllocation (std::size_t size)
 {
-    countOne();
+    countOne (size);
 
     if (auto* memory = uncountedMalloc (size))
         return memory;
@@ -49,6 +55,7 @@ namespace AllocationCounter
 void start()
 {
     allocations = 0;
+    largest = 0;
     counting = true;
 }
 
@@ -57,22 +64,27 @@ int stop()
     counting = false;
     return allocations.load();
 }
+
+std::size_t largestSize()
+{
+    return largest.load();
+}
 } // namespace AllocationCounter
 
 #if ! (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
 extern "C" void* malloc (std::size_t size)
 {
-    countOne();
+    countOne (size);
     return __libc_malloc (size);
 }
 extern "C" void* calloc (std::size_t count, std::size_t size)
 {
-    countOne();
+    countOne (count * size);
     return __libc_calloc (count, size);
 }
 extern "C" void* realloc (void* memory, std::size_t size)
 {
-    countOne();
+    countOne (size);
     return __libc_realloc (memory, size);
 }
 #endif
@@ -87,12 +99,12 @@ void* operator new[] (std::size_t size)
 }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    countOne();
+    countOne (size);
     return uncountedMalloc (size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    countOne();
+    countOne (size);
     return uncountedMalloc (size);
 }
 void operator delete (void* memory) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Counts the global allocations that the calling thread makes while counting
 // is on, so a test can show that the audio path allocates nothing. Linking
 // AllocationCounter.cpp replaces the executable's global allocation
@@ -21,6 +23,9 @@ void start();
 
 // Stops counting and returns how many allocations were counted since start().
 int stop();
+
+// The size in bytes of the largest allocation counted since the last start().
+std::size_t largestSize();
 
 template <typename Work>
 int allocationsDuring (Work&& work)
