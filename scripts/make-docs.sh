@@ -31,5 +31,6 @@ fi
 
 echo "== Figures and manual =="
 # Debian's interpreter, which has the packaged matplotlib.
-/usr/bin/python3 docs/tools/make_figures.py docs/data docs docs/manual.md.in docs/manual.md
+/usr/bin/python3 docs/tools/make_figures.py docs/data docs
+/usr/bin/python3 docs/tools/make_pages.py docs/data docs/manual.md.in docs/manual.md
 echo "wrote docs/manual.md and its figures"
