@@ -325,7 +325,9 @@ def idle_numbers(data_dir):
     numbers["idle.table"] = "\n".join(
         "| {} | {} | {} |".format(label, *figures(case, subtracted)) for label, case, subtracted in IDLE_CASES
     )
-    numbers["idle.aboveCore"], numbers["idle.aboveWakeUps"] = figures("on", "peer-on")
+    core, wakes = figures("on", "peer-on")
+    numbers["idle.aboveCore"] = f"{core} % of a core"
+    numbers["idle.aboveWakeUps"] = f"{wakes} wake-ups a second"
     return numbers
 
 
