@@ -9,7 +9,7 @@
 # Environment:
 #   Q9R_DOCS_SKIP_BENCHMARKS=1  keeps the benchmark figures of the last run;
 #   Q9R_DOCS_IDLE_EDITOR=1      also measures the idle editor into
-#                               docs/data/idle-editor.csv (several minutes;
+#                               docs/data/benchmarks/idle-editor.csv (several minutes;
 #                               needs Xvfb and zam-plugins).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,19 +46,19 @@ run_benchmarks() {
 
 if [[ "${Q9R_DOCS_SKIP_BENCHMARKS:-0}" != 1 ]]; then
     echo "== Benchmarks =="
-    run_benchmarks docs/data/benchmarks.json build/q9r_benchmarks
+    run_benchmarks docs/data/benchmarks/audio-path.json build/q9r_benchmarks
     # The hosted ones load the bundles through JUCE's hosting, which needs a
     # display, and run in a home of their own: JUCE's LV2 hosting also reads
     # ~/.lv2, where an installed copy of the plug-in would stand in for the
     # built one.
     mkdir "$work/home"
-    HOME="$work/home" run_benchmarks docs/data/hosted-benchmarks.json \
+    HOME="$work/home" run_benchmarks docs/data/benchmarks/hosted.json \
         xvfb-run -a -s "-screen 0 1280x1024x24" build/q9r_hosted_benchmarks
 fi
 
 if [[ "${Q9R_DOCS_IDLE_EDITOR:-0}" == 1 ]]; then
     echo "== Idle editor =="
-    CSV=docs/data/idle-editor.csv benchmarks/idle-editor/idle-editor.sh build
+    CSV=docs/data/benchmarks/idle-editor.csv benchmarks/idle-editor/idle-editor.sh build
 fi
 
 echo "== Figures and pages =="

@@ -250,7 +250,7 @@ def ratio_text(report, numerator, denominator, scale=1.0, decimals=2, unit=""):
 def cost_numbers(data_dir):
     """The audio path's benchmarks (q9r_benchmarks), shown by the manual and
     the performance page."""
-    report = read_benchmarks(data_dir / "benchmarks.json")
+    report = read_benchmarks(data_dir / "benchmarks" / "audio-path.json")
     numbers = {}
     context = report["context"] if report else {}
     numbers["cost.machine"] = (
@@ -276,7 +276,7 @@ def cost_numbers(data_dir):
 def hosted_numbers(data_dir):
     """The audio callback through JUCE's VST3 and LV2 hosting
     (q9r_hosted_benchmarks)."""
-    report = read_benchmarks(data_dir / "hosted-benchmarks.json")
+    report = read_benchmarks(data_dir / "benchmarks" / "hosted.json")
     numbers = {"hosted.run": run_text(report), "hosted.table": benchmark_table(report, "hosted benchmarks")}
     for rate in ("1x", "4x"):
         lv2, vst3 = frame_ns(report, f"BM_HostedLv2At{rate}"), frame_ns(report, f"BM_HostedVst3At{rate}")
@@ -303,7 +303,7 @@ IDLE_CASES = (
 def idle_numbers(data_dir):
     """The idle editor's cost (benchmarks/idle-editor/idle-editor.sh with
     CSV=...): medians per case of the build measured ("now")."""
-    path = data_dir / "idle-editor.csv"
+    path = data_dir / "benchmarks" / "idle-editor.csv"
     numbers = {}
     if not path.exists():
         numbers["idle.run"] = NOT_MEASURED
