@@ -31,6 +31,7 @@ echo "== Measure =="
 docs/tools/measure-data.sh build/q9r-measure build/Q9R_artefacts/Release/VST3/Q9R.vst3 build/q9r-meter-trace \
     docs/data
 
+mkdir -p docs/data/benchmarks
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
