@@ -308,8 +308,8 @@ def idle_numbers(data_dir):
     if not path.exists():
         numbers["idle.run"] = NOT_MEASURED
         numbers["idle.table"] = f"| ({NOT_MEASURED}: run `Q9R_DOCS_IDLE_EDITOR=1 scripts/make-docs.sh`) | | |"
-        numbers["idle.aboveWakeUps"] = NOT_MEASURED
-        numbers["idle.aboveCore"] = NOT_MEASURED
+        for key in ("open", "peerOpen", "above"):
+            numbers[f"idle.{key}Core"] = numbers[f"idle.{key}WakeUps"] = NOT_MEASURED
         return numbers
     with open(path, newline="") as f:
         rows = [row for row in csv.DictReader(f) if row["build"] == "now"]
@@ -325,9 +325,11 @@ def idle_numbers(data_dir):
     numbers["idle.table"] = "\n".join(
         "| {} | {} | {} |".format(label, *figures(case, subtracted)) for label, case, subtracted in IDLE_CASES
     )
-    core, wakes = figures("on", "peer-on")
-    numbers["idle.aboveCore"] = f"{core} % of a core"
-    numbers["idle.aboveWakeUps"] = f"{wakes} wake-ups a second"
+    for key, case, subtracted in (("open", "on", "off"), ("peerOpen", "peer-on", "peer-off"),
+                                  ("above", "on", "peer-on")):
+        core, wakes = figures(case, subtracted)
+        numbers[f"idle.{key}Core"] = f"{core} % of a core"
+        numbers[f"idle.{key}WakeUps"] = f"{wakes} wake-ups a second"
     return numbers
 
 
