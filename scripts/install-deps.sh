@@ -12,13 +12,15 @@ packages=(
     fontconfig fonts-dejavu-core
     xvfb xauth x11-utils
     lintian time
+    # The docs tests write the generated pages again from their templates.
+    python3
     lv2-dev serdi sordi lilv-utils jalv jackd2 libjack-jackd2-dev
     # Benchmark only: benchmarks/idle-editor measures a lean peer's VST3 editor
     # (ZamCompX2) beside ours in the same host.
     zam-plugins
 )
 if [[ "${1:-}" == docs ]]; then
-    packages+=(python3 python3-matplotlib)
+    packages+=(python3-matplotlib)
 fi
 
 sudo_cmd=()

@@ -23,6 +23,10 @@
 # (its own q9r-idle-editor hosting its own Q9R.vst3), and reported beside it.
 # PEER_BUNDLE overrides the peer's bundle. THREADS=1 also prints, for every
 # run, each thread's wake-ups and CPU share, to show which thread a cost is in.
+# CSV=FILE also writes the medians to FILE (written whole or not at all), one
+# row per build and way: build (now, before), case (off, empty, on, peer-off,
+# peer-on), runs, seconds_per_run, core_percent, wake_ups_per_second;
+# scripts/make-docs.sh draws the performance page's table from it.
 set -euo pipefail
 
 build=${1:-build}
@@ -31,11 +35,13 @@ baseline=${BASELINE:-}
 peer=${PEER_BUNDLE:-/usr/lib/vst3/ZamCompX2.vst3}
 runs=${RUNS:-3}
 seconds=${SECONDS_PER_RUN:-20}
+csv=${CSV:-}
 
 [[ -x "$build/q9r-idle-editor" ]] || { echo "idle-editor: no $build/q9r-idle-editor; build it first" >&2; exit 1; }
 [[ -z "$baseline" || -x "$baseline/q9r-idle-editor" ]] ||
     { echo "idle-editor: no $baseline/q9r-idle-editor; build it first" >&2; exit 1; }
 [[ -d "$peer" ]] || { echo "idle-editor: the peer $peer is missing (Debian package zam-plugins)" >&2; exit 1; }
+[[ -z "$csv" || -d "$(dirname "$csv")" ]] || { echo "idle-editor: no folder $(dirname "$csv") for $csv" >&2; exit 1; }
 
 # measure BUILD_DIR BUNDLE MODE -> "cpu_seconds wake_ups"
 measure() {
@@ -47,8 +53,22 @@ measure() {
     echo "$output"
 }
 
+# write_whole FILE < DATA: into a new temporary file beside FILE, flushed to
+# the disk, then renamed over FILE; on any failure FILE keeps what it held.
+write_whole() {
+    local temporary
+    temporary=$(mktemp "$(dirname "$1")/.$(basename "$1").XXXXXX") || return 1
+    if cat >"$temporary" && chmod "$(printf '%o' $((0666 & ~$(umask))))" "$temporary" && sync "$temporary" &&
+        mv -f "$temporary" "$1"; then
+        return 0
+    fi
+    rm -f "$temporary"
+    return 1
+}
+
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+medians=$(mktemp)
+trap 'rm -f "$results" "$medians"' EXIT
 
 columns=(now)
 [[ -n "$baseline" ]] && columns=(before now)
@@ -73,7 +93,7 @@ for ((run = 1; run <= runs; ++run)); do
     done
 done
 
-awk -v seconds="$seconds" -v runs="$runs" -v columns="${columns[*]}" '
+awk -v seconds="$seconds" -v runs="$runs" -v columns="${columns[*]}" -v medians="$medians" '
     function median(list, count,    sorted, i, j, t) {
         for (i = 1; i <= count; ++i) sorted[i] = list[i]
         for (i = 2; i <= count; ++i)
@@ -105,6 +125,7 @@ awk -v seconds="$seconds" -v runs="$runs" -v columns="${columns[*]}" '
                 key = column[c] SUBSEP modes[m]
                 for (i = 1; i <= count[key]; ++i) { s[i] = share[key, i]; r[i] = rate[key, i] }
                 medShare[key] = median(s, count[key]); medRate[key] = median(r, count[key])
+                printf "%s,%s,%d,%d,%.4f,%.2f\n", column[c], modes[m], runs, seconds, medShare[key], medRate[key] > medians
             }
         printf "%d runs of %d s each, medians\n", runs, seconds
         line = sprintf("%-46s", "")
@@ -120,3 +141,9 @@ awk -v seconds="$seconds" -v runs="$runs" -v columns="${columns[*]}" '
         row("Q9R editor in the host window (on - empty)", "on", "empty")
         row("Q9R editor against ZamCompX2 (on - peer-on)", "on", "peer-on")
     }' "$results"
+
+if [[ -n "$csv" ]]; then
+    { echo "build,case,runs,seconds_per_run,core_percent,wake_ups_per_second"; cat "$medians"; } | write_whole "$csv" ||
+        { echo "idle-editor: cannot write $csv" >&2; exit 1; }
+    echo "idle-editor: wrote $csv" >&2
+fi
