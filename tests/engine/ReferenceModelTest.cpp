@@ -143,7 +143,7 @@ struct ReferenceCase
 {
     const char* name;
     double sampleRate;
-    auto settings = defaultModelSettings();
+    ModelSettings settings = defaultModelSettings();
 };
 
 TEST (ReferenceModel, OptimisedStepMatchesTheTranscriptionBitForBit)
