@@ -143,7 +143,7 @@ struct ReferenceCase
 {
     const char* name;
     double sampleRate;
-    ModelSettings settings = defaultModelSettings();
+    ModelSettings settings;
 };
 
 TEST (ReferenceModel, OptimisedStepMatchesTheTranscriptionBitForBit)
