@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -50,10 +51,13 @@ struct LanesCase
     const auto index = static_cast<std::size_t> (mismatch.first - expected.values.begin());
     const auto block = std::upper_bound (expected.blockStarts.begin(), expected.blockStarts.end(), index)
                        - expected.blockStarts.begin() - 1;
-    auto failure = ::testing::AssertionFailure() << "entry " << index << " (block " << block << ") differs";
+    std::ostringstream message;
+    message << "entry " << index << " (block " << block << ") differs";
     if (mismatch.first != expected.values.end() && mismatch.second != actual.values.end())
-        failure << ": bits 0x" << std::hex << *mismatch.first << " expected, got 0x" << *mismatch.second;
-    return failure;
+        message << ": bits 0x" << std::hex << *mismatch.first << " expected, got 0x" << *mismatch.second;
+    else
+        message << ": one record is longer";
+    return ::testing::AssertionFailure() << message.str();
 }
 
 // True when some block ends with the filters of both sides holding exact
