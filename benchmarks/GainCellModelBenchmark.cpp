@@ -4,8 +4,7 @@
 #include "engine/CompressorSettings.h"
 #include "processor/ParameterRanges.h"
 #include "engine/GainCellModel.h"
-
-#include <xmmintrin.h>
+#include "ScopedFlushToZero.h"
 
 namespace
 {
@@ -22,14 +21,6 @@ GainCellModel preparedModel (Setting setting)
     applyCompressorSettings (model, settings);
     return model;
 }
-
-// The processor runs the model with flush-to-zero and denormals-are-zero set.
-struct ScopedFlushToZero
-{
-    unsigned int saved = _mm_getcsr();
-    ScopedFlushToZero() { _mm_setcsr (saved | 0x8040u); }
-    ~ScopedFlushToZero() { _mm_setcsr (saved); }
-};
 
 void runBlock (GainCellModel& model, const float* inLeft, const float* inRight, float* outLeft, float* outRight)
 {

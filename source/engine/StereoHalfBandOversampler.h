@@ -1,6 +1,6 @@
 #pragma once
 
-#include <emmintrin.h>
+#include "FloatLanes.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,7 +10,7 @@
 //
 // Each 2x stage splits its allpass sections into a direct branch (the even
 // phase) and a delayed branch (the odd phase). The left and right channel of
-// both branches run together in the four lanes of one SSE register, laid out
+// both branches run together in four float lanes (FloatLanes.h), laid out
 // [left even, right even, left odd, right odd]: that is two consecutive stereo
 // frames, so the oversampled signal is kept interleaved (L R L R ...).
 //
@@ -18,6 +18,13 @@
 // as running the channels and branches one after another, so the results are
 // the same to the bit; states whose magnitude is at most 1e-8 are cleared
 // after each pass, as such filters commonly do to stay out of denormals.
+//
+// A build with its lanes forced to scalar code gets a namespace of its own, so
+// that the tests can link it beside the native build and compare the two.
+#if defined(Q9R_ENGINE_SCALAR_LANES)
+inline namespace scalarlanes
+{
+#endif
 class StereoHalfBandOversampler
 {
 public:
@@ -64,6 +71,8 @@ public:
     float* oversampledFrames() noexcept { return buffer.data(); }
 
 private:
+    using Lanes = floatlanes::Lanes;
+
     // One branch pair of allpass sections: lane coefficients, lane states and
     // the lanes that hold a real section (a lone last direct section leaves
     // the delayed lanes unused).
@@ -73,9 +82,9 @@ private:
         // coefficient lists are cut to this.
         static constexpr int maxSections = 12;
 
-        __m128 coefficients[maxSections] {};
-        __m128 states[maxSections] {};
-        __m128 usedLanes[maxSections] {};
+        Lanes coefficients[maxSections] {};
+        Lanes states[maxSections] {};
+        Lanes usedLanes[maxSections] {};
         int count = 0;
         bool lastIsDirectOnly = false;
 
@@ -83,24 +92,24 @@ private:
         void clear() noexcept;
         void snapToZero() noexcept;
         bool isZero() const noexcept;
-        bool sameStates (const __m128* other) const noexcept;
-        inline __m128 process (__m128 input) noexcept;
+        bool sameStates (const Lanes* other) const noexcept;
+        inline Lanes process (Lanes input) noexcept;
     };
 
     Cascade hostRateUp, doubleRateUp, hostRateDown, doubleRateDown;
 
     // The delayed branch's previous output of each downsampling stage, in the
     // two low lanes.
-    __m128 hostRateDelay = _mm_setzero_ps();
-    __m128 doubleRateDelay = _mm_setzero_ps();
+    Lanes hostRateDelay = floatlanes::zero();
+    Lanes doubleRateDelay = floatlanes::zero();
 
     // The downsampling state: the sections' states of both stages and the two
     // delays.
     struct DownState
     {
-        __m128 hostRate[Cascade::maxSections];
-        __m128 doubleRate[Cascade::maxSections];
-        __m128 delays;
+        Lanes hostRate[Cascade::maxSections];
+        Lanes doubleRate[Cascade::maxSections];
+        Lanes delays;
     };
     DownState captureDownState() const noexcept;
     bool downStateEquals (const DownState& other) const noexcept;
@@ -109,11 +118,11 @@ private:
     // through the 2x stage and then the host-rate stage. The delayed branches'
     // previous outputs are carried in and out through the two references; the
     // host frame comes back in the two low lanes (left, right).
-    inline __m128 downsampleFrame (__m128 firstFrames, __m128 secondFrames, __m128& doubleRatePrevious,
-                                   __m128& hostRatePrevious) noexcept;
+    inline Lanes downsampleFrame (Lanes firstFrames, Lanes secondFrames, Lanes& doubleRatePrevious,
+                                  Lanes& hostRatePrevious) noexcept;
 
     // Ends a downsampling pass: keeps its delays and clears the tiny states.
-    void finishDownPass (__m128 doubleRatePrevious, __m128 hostRatePrevious) noexcept;
+    void finishDownPass (Lanes doubleRatePrevious, Lanes hostRatePrevious) noexcept;
 
     // The last constant-input call: its input, length, start and end state,
     // and output.
@@ -130,3 +139,6 @@ private:
     std::vector<float> buffer;
     int maxFrames = 0;
 };
+#if defined(Q9R_ENGINE_SCALAR_LANES)
+} // namespace scalarlanes
+#endif

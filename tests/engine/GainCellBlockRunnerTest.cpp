@@ -3,6 +3,7 @@
 // and state, wherever the state settles.
 #include "engine/GainCellBlockRunner.h"
 #include "ModelSettings.h"
+#include "ScopedFlushToZero.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,10 @@
 #include <ostream>
 #include <random>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace
 {
 using floatbits::toBits;
-
-// The processor runs the model with flush-to-zero and denormals-are-zero set.
-struct ScopedFlushToZero
-{
-    unsigned int saved = _mm_getcsr();
-    ScopedFlushToZero() { _mm_setcsr (saved | 0x8040u); }
-    ~ScopedFlushToZero() { _mm_setcsr (saved); }
-};
 
 ::testing::AssertionResult sameState (const GainCellModel& a, const GainCellModel& b)
 {
