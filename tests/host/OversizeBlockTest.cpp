@@ -5,6 +5,7 @@
 // own, without allocating, and with the output that the same signal gives when
 // sent in pieces of the prepared size.
 #include "AllocationCounter.h"
+#include "Primes.h"
 #include "HostedFormats.h"
 #include "SeededNoise.h"
 
@@ -119,18 +120,6 @@ TEST_P (OversizeBlock, IsProcessedAsPiecesOfThePreparedSize)
 
     oversize->releaseResources();
     wellBehaved->releaseResources();
-}
-
-int nextPrimeAbove (int n)
-{
-    for (int candidate = n + 1;; ++candidate)
-    {
-        bool prime = candidate > 1;
-        for (int divisor = 2; divisor * divisor <= candidate && prime; ++divisor)
-            prime = candidate % divisor != 0;
-        if (prime)
-            return candidate;
-    }
 }
 
 std::vector<OversizeCase> oversizeCases()

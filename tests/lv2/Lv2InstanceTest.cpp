@@ -3,6 +3,7 @@
 // (urid:map is required, the block-length features are not), and run() with
 // blocks of any length.
 #include "AllocationCounter.h"
+#include "Primes.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -312,18 +313,6 @@ TEST_P (Lv2BlockLength, PreparesForTheHostsLengthOrTheDefault)
 
     // The measure tells block lengths apart.
     EXPECT_GT (largestAllocationToInstantiate (boundedTo (2 * c.prepared)), inThisHost);
-}
-
-int nextPrimeAbove (int n)
-{
-    for (int candidate = n + 1;; ++candidate)
-    {
-        bool prime = candidate > 1;
-        for (int divisor = 2; divisor * divisor <= candidate && prime; ++divisor)
-            prime = candidate % divisor != 0;
-        if (prime)
-            return candidate;
-    }
 }
 
 // Blocks of any length, longer ones too, give the output of a host that
