@@ -105,10 +105,13 @@ struct Session
     // its size before the host listens to it, that component stays 1 x 1,
     // the plug-in's window is clipped away and the host shows black. That
     // happens in some openings, whatever the plug-in draws; like a user, the
-    // session closes such a window and opens the editor again.
+    // session closes such a window and opens the editor again. An opening
+    // shows the plug-in within about 50 ms or never, and on some machines
+    // more than half of the openings after a reopening stay black: many
+    // short tries, not a few long ones.
     bool openWindow (float contentScale)
     {
-        constexpr int attempts = 5;
+        constexpr int attempts = 20;
 
         for (int attempt = 1; attempt <= attempts; ++attempt)
         {
@@ -121,7 +124,7 @@ struct Session
                 return false;
             }
 
-            if (! isLv2 || pumpUntil ([&] { return pluginHasDrawn (contentScale); }, 3000))
+            if (! isLv2 || pumpUntil ([&] { return pluginHasDrawn (contentScale); }, 1000))
                 return true;
         }
 
