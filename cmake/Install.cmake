@@ -8,11 +8,16 @@ set(Q9R_INSTALL_PRESET_DIR "share/vst3/presets/Tolvenmark/Q9R")
 set(Q9R_INSTALL_MAN_DIR "share/man/man1")
 set(Q9R_INSTALL_DOC_DIR "share/doc/q9r")
 
+# The bundle's library folder, named after the architecture as VST3 hosts look
+# for it: Contents/x86_64-linux, or Contents/aarch64-linux on 64-bit ARM. JUCE
+# names the build's own bundle folder the same way.
+set(Q9R_VST3_LIBRARY_DIR "Contents/${JUCE_TARGET_ARCHITECTURE}-linux")
+
 # The bundle as the build made it: its library through install(TARGETS), so
 # that a package's stripped install (CPack) strips it like q9r-host, and the
 # rest of the bundle (its module information) as it is.
 install(TARGETS Q9R_VST3
-    LIBRARY DESTINATION "${Q9R_INSTALL_VST3_DIR}/Q9R.vst3/Contents/x86_64-linux"
+    LIBRARY DESTINATION "${Q9R_INSTALL_VST3_DIR}/Q9R.vst3/${Q9R_VST3_LIBRARY_DIR}"
     COMPONENT plugin)
 install(DIRECTORY "${Q9R_BUNDLE_DIR}"
     DESTINATION "${Q9R_INSTALL_VST3_DIR}"

@@ -1,6 +1,7 @@
-# The Debian package q9r_<version>-1_amd64.deb, made by CPack from the install
-# rules of this build tree (scripts/build-deb.sh): packing reuses the release
-# build instead of building everything again.
+# The Debian package q9r_<version>-1_<arch>.deb (amd64, or arm64 from the
+# cross-build), made by CPack from the install rules of this build tree
+# (scripts/build-deb.sh): packing reuses the build instead of building
+# everything again.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME q9r)
 set(CPACK_PACKAGE_VENDOR Tolvenmark)
@@ -11,7 +12,19 @@ set(CPACK_COMPONENTS_ALL plugin lv2 tool presets manual docs)
 
 set(CPACK_DEBIAN_PACKAGE_NAME q9r)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+# Debian's name for the architecture the build is for. Left unset elsewhere,
+# CPack asks dpkg, which names this machine's own.
+if(JUCE_TARGET_ARCHITECTURE STREQUAL "x86_64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+elseif(JUCE_TARGET_ARCHITECTURE STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
+# dpkg-shlibdeps looks for the libraries of the package's architecture, not
+# this machine's, when it is told which that is: CPack reads this file when it
+# packs, and dpkg-shlibdeps inherits its environment.
+if(CMAKE_CROSSCOMPILING)
+    set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CrossPackaging.cmake")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tolvenmark <packages@tolvenmark.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)

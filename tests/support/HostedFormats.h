@@ -23,7 +23,7 @@ struct HostedFormat
     const char* identifier;
 };
 
-inline const HostedFormat vst3Format { "VST3", Q9R_BUNDLE_PATH, Q9R_BUNDLE_PATH "/Contents/x86_64-linux/Q9R.so" };
+inline const HostedFormat vst3Format { "VST3", Q9R_BUNDLE_PATH, Q9R_BUNDLE_LIBRARY_PATH };
 inline const HostedFormat lv2Format { "LV2", Q9R_LV2_BUNDLE_PATH, "urn:tolvenmark:q9r" };
 inline const HostedFormat hostedFormats[] = { vst3Format, lv2Format };
 
