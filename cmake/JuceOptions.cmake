@@ -10,6 +10,13 @@ target_compile_definitions(q9r_juce_options INTERFACE
     JUCE_USE_OGGVORBIS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0)
+# JUCE clears filter states of magnitude at most 1e-8 at the end of each block
+# on x86 only, and leaves them elsewhere. Its x86 rule on every architecture,
+# so its filters (those the tests compare the oversampler with among them)
+# give the same bits on arm64 as on x86-64, as the oversampler does. A
+# function-like macro, which CMake's compile definitions cannot carry.
+target_compile_options(q9r_juce_options INTERFACE
+    "-DJUCE_SNAP_TO_ZERO(n)=if (! (n < -1.0e-8f || n > 1.0e-8f)) n = 0")
 
 add_library(q9r_juce_plugin_options INTERFACE)
 target_link_libraries(q9r_juce_plugin_options INTERFACE q9r_juce_options)
