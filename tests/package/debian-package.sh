@@ -1,21 +1,52 @@
 #!/usr/bin/env bash
-# The Debian package, packed from this build tree: lintian finds no errors,
-# apt resolves its dependencies on this machine, and installed into a scratch
-# root with dpkg's own --instdir/--admindir (never into the system) its
-# q9r-host renders through its bundle and loads every preset it ships, and
-# lilv finds its LV2 bundle and lists as many LV2 presets as there are VST3
-# presets; removing it from that root leaves none of its files behind.
-# Usage: debian-package.sh PATH/TO/cpack BUILD-DIR
+# The Debian package, packed from this build tree: it is for ARCH, its
+# libraries are ELF files of that architecture exporting only their entry
+# points, lintian finds no errors, apt resolves its dependencies on this
+# machine, and installed into a scratch root with dpkg's own
+# --instdir/--admindir (never into the system) its q9r-host renders through
+# its bundle and loads every preset it ships, and lilv finds its LV2 bundle
+# and lists as many LV2 presets as there are VST3 presets; removing it from
+# that root leaves none of its files behind.
+# Usage: debian-package.sh PATH/TO/cpack BUILD-DIR ARCH [EMULATOR...]
+# ARCH is Debian's name (amd64, arm64); a cross-built package's q9r-host runs
+# under EMULATOR.
 set -euo pipefail
 cpack="$1"
 build_dir="$2"
+arch="$3"
+emulator=("${@:4}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 (cd "$build_dir" && "$cpack" --config CPackConfig.cmake -B "$work/out" >"$work/cpack.log") \
     || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/out/q9r_*-1_amd64.deb)
+deb=$(ls "$work"/out/q9r_*-1_"$arch".deb)
 echo "packed $(basename "$deb")"
+
+echo "== built for $arch =="
+case "$arch" in
+    amd64) vst3_folder=x86_64-linux machine="X86-64" ;;
+    arm64) vst3_folder=aarch64-linux machine="AArch64" ;;
+    *) echo "no checks for the architecture $arch"; exit 1 ;;
+esac
+[[ "$(dpkg-deb -f "$deb" Architecture)" == "$arch" ]] || { echo "the package is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
+dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -E "\.so$|bin/" | tee "$work/binaries"
+grep -qx "./usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so" "$work/binaries"
+grep -qx "./usr/lib/lv2/Q9R.lv2/libQ9R.so" "$work/binaries"
+dpkg-deb -x "$deb" "$work/contents"
+# exports FILE: the functions the library defines for other modules, sorted.
+exports() {
+    readelf --dyn-syms -W "$1" | awk '$4 == "FUNC" && $5 == "GLOBAL" && $7 != "UND" { print $8 }' | sort | tr '\n' ' '
+}
+for binary in usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so usr/lib/lv2/Q9R.lv2/libQ9R.so usr/bin/q9r-host; do
+    readelf -h "$work/contents/$binary" | grep -q "Machine: *.*$machine" \
+        || { echo "$binary is not an $machine ELF file:"; readelf -h "$work/contents/$binary"; exit 1; }
+done
+vst3_exports=$(exports "$work/contents/usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so")
+lv2_exports=$(exports "$work/contents/usr/lib/lv2/Q9R.lv2/libQ9R.so")
+echo "VST3 exports: $vst3_exports; LV2 exports: $lv2_exports"
+[[ "$vst3_exports" == "GetPluginFactory ModuleEntry ModuleExit " ]]
+[[ "$lv2_exports" == "lv2_descriptor lv2ui_descriptor " ]]
 
 echo "== lintian =="
 lintian --fail-on error "$deb"
@@ -23,7 +54,7 @@ lintian --fail-on error "$deb"
 echo "== apt resolves the dependencies =="
 (cd "$(dirname "$deb")" && apt-get install --simulate "./$(basename "$deb")" >"$work/apt.log" 2>&1) \
     || { cat "$work/apt.log"; exit 1; }
-grep -E "^(Inst|Conf) q9r " "$work/apt.log"
+grep -E "^(Inst|Conf) q9r(:$arch)? " "$work/apt.log"
 
 echo "== install into a scratch root =="
 root="$work/root"
@@ -31,18 +62,20 @@ admin="$root/var/lib/dpkg"
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 touch "$admin/status"
 dpkg_root=(dpkg --instdir="$root" --admindir="$admin" --log=/dev/null --force-not-root --path-include="/*")
-# The scratch root has none of the dependencies; apt checked them above.
+# The scratch root has none of the dependencies; apt checked them above. Its
+# dpkg knows only this machine's architecture until told of the package's.
+[[ "$arch" == "$(dpkg --print-architecture)" ]] || "${dpkg_root[@]}" --add-architecture "$arch"
 "${dpkg_root[@]}" --force-depends -i "$deb"
 
-host="$root/usr/bin/q9r-host"
+host=("${emulator[@]}" "$root/usr/bin/q9r-host")
 bundle="$root/usr/lib/vst3/Q9R.vst3"
-"$host" --version
-"$host" render "$bundle" --sine 1000,-6 --seconds 1 --set Ratio=4 --set Threshold=-20 | grep "level change"
+"${host[@]}" --version
+"${host[@]}" render "$bundle" --sine 1000,-6 --seconds 1 --set Ratio=4 --set Threshold=-20 | grep "level change"
 
 presets=("$root"/usr/share/vst3/presets/Tolvenmark/Q9R/*.vstpreset)
 ((${#presets[@]} >= 6)) || { echo "only ${#presets[@]} presets installed"; exit 1; }
 for preset in "${presets[@]}"; do
-    "$host" describe "$bundle" --preset "$preset" >/dev/null
+    "${host[@]}" describe "$bundle" --preset "$preset" >/dev/null
     echo "loaded $(basename "$preset")"
 done
 for file in manifest.ttl dsp.ttl ui.ttl libQ9R.so; do

@@ -389,7 +389,9 @@ TEST (SavedState, NonFiniteValuesAreNotTaken)
 // The watchdog ends a run whose call spins, and leaves its input behind.
 TEST (HangWatchdogDeathTest, EndsTheRunAndSavesTheInputOfAHungCall)
 {
-    testing::GTEST_FLAG (death_test_style) = "threadsafe";
+    // A process started afresh, since this one has JUCE's threads; a fork
+    // under a user-mode emulator, which cannot start an arm64 program afresh.
+    testing::GTEST_FLAG (death_test_style) = std::getenv ("Q9R_EMULATED") != nullptr ? "fast" : "threadsafe";
     // A fixed folder: the death test runs in a process of its own.
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("hang-watchdog-test");
     folder.deleteRecursively();
