@@ -15,16 +15,15 @@ source "$(dirname "$0")/native-build.sh"
 
 [[ -n "${DISPLAY:-}" ]] || { echo "no X display: run under xvfb-run"; exit 1; }
 require_native "$native_host" "$native_vst3"
-use_empty_lv2_home "$work"
 
 # A setting that moves every knob off its default and a signal that moves the
 # meter's needle, so the picture shows them all.
 picture=(--set Ratio=3 --set Threshold=-20 --set Attack=2 --set Release=8 --set "A/R Select=Fixed"
     --set "Output Gain=6" --sine 1000,-6 --seconds 0.5)
 expect_output "the native editor's picture" "wrote 760 x 430 editor" \
-    "$native_host" snapshot "$native_vst3" "${picture[@]}" --out "$work/native.png"
+    native snapshot "$native_vst3" "${picture[@]}" --out "$work/native.png"
 expect_output "the cross-built editor's picture" "wrote 760 x 430 editor" \
-    "${cross_host[@]}" snapshot "$vst3" "${picture[@]}" --out "$work/cross.png"
+    cross snapshot "$vst3" "${picture[@]}" --out "$work/cross.png"
 checks=$((checks + 1))
 if cmp -s "$work/native.png" "$work/cross.png"; then
     echo "ok: the pictures are the same file"

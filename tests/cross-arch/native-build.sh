@@ -17,3 +17,9 @@ use_empty_lv2_home() {
     mkdir -p "$1/home/.lv2"
     export HOME="$1/home"
 }
+
+# native ARGS...: the native build's host tool; cross ARGS...: the cross-built
+# one under its emulator. The scripts set native_host and the array
+# cross_host from their arguments before they call them.
+native() { "$native_host" "$@"; }
+cross() { "${cross_host[@]}" "$@"; }

@@ -40,15 +40,11 @@ cases=(
     "On             Manual        509    44100"
 )
 
-# render NAME HOST-COMMAND... -- PLUGIN OVERSAMPLING MODE BLOCK RATE: the
-# output in $work/NAME.wav, or a failed check with the tool's message.
+# render native|cross NAME PLUGIN OVERSAMPLING MODE BLOCK RATE: the output in
+# $work/native-NAME.wav or $work/cross-NAME.wav, the tool's messages beside it.
 render() {
-    local name="$1"; shift
-    local command=()
-    while [[ "$1" != -- ]]; do command+=("$1"); shift; done
-    shift
-    local plugin="$1" oversampling="$2" mode="$3" block="$4" rate="$5"
-    "${command[@]}" render "$plugin" --in "$work/in-$rate.wav" --block "$block" "${settings[@]}" \
+    local tool="$1" name="$1-$2" plugin="$3" oversampling="$4" mode="$5" block="$6" rate="$7"
+    "$tool" render "$plugin" --in "$work/in-$rate.wav" --block "$block" "${settings[@]}" \
         --set "Oversampling x4=$oversampling" --set "A/R Select=$mode" --out "$work/$name.wav" >"$work/$name.log" 2>&1
 }
 
@@ -70,10 +66,10 @@ for format in VST3 LV2; do
         read -r oversampling mode block rate <<<"$row"
         name="$format-$oversampling-${mode//\//-}-$block-$rate"
         description=$(printf '%-6s  %-12s  %-12s  %-5s  %s' "$format" "$oversampling" "$mode" "$block" "$rate")
-        if ! render "native-$name" "$native_host" -- "$native_plugin" "$oversampling" "$mode" "$block" "$rate"; then
+        if ! render native "$name" "$native_plugin" "$oversampling" "$mode" "$block" "$rate"; then
             checks=$((checks + 1)); failures=$((failures + 1))
             echo "FAIL: $description: the native render failed: $(cat "$work/native-$name.log")"
-        elif ! render "cross-$name" "${cross_host[@]}" -- "$plugin" "$oversampling" "$mode" "$block" "$rate"; then
+        elif ! render cross "$name" "$plugin" "$oversampling" "$mode" "$block" "$rate"; then
             checks=$((checks + 1)); failures=$((failures + 1))
             echo "FAIL: $description: the cross-built render failed: $(cat "$work/cross-$name.log")"
         else
@@ -84,7 +80,7 @@ done
 
 # The LV2 by its URI, found in ~/.lv2 as a host finds an installed plug-in.
 ln -s "$lv2" "$HOME/.lv2/Q9R.lv2"
-if render cross-by-uri "${cross_host[@]}" -- urn:tolvenmark:q9r On Fixed 64 44100; then
+if render cross by-uri urn:tolvenmark:q9r On Fixed 64 44100; then
     compare "LV2 by its URI: the same as the native LV2's render" "native-LV2-On-Fixed-64-44100" cross-by-uri
 else
     checks=$((checks + 1)); failures=$((failures + 1))

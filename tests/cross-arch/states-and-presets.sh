@@ -35,13 +35,11 @@ expect_same_files() {
     fi
 }
 
-# values HOST-COMMAND... -- PLUGIN OPTIONS...: what describe prints of an
+# values native|cross PLUGIN OPTIONS...: what describe prints of an
 # instance, its parameters' values among it; nothing when it fails.
 values() {
-    local command=()
-    while [[ "$1" != -- ]]; do command+=("$1"); shift; done
-    shift
-    "${command[@]}" describe "$@" 2>/dev/null || true
+    local tool="$1"; shift
+    "$tool" describe "$@" 2>/dev/null || true
 }
 
 settings=(--set Ratio=3.5 --set Threshold=-12.5 --set Attack=7 --set Release=1.5 --set "A/R Select=Fixed/Manual"
@@ -49,17 +47,17 @@ settings=(--set Ratio=3.5 --set Threshold=-12.5 --set Attack=7 --set Release=1.5
 
 for format in VST3 LV2; do
     if [[ $format == VST3 ]]; then native_plugin=$native_vst3 plugin=$vst3; else native_plugin=$native_lv2 plugin=$lv2; fi
-    "$native_host" save-state "$native_plugin" --out "$work/native-$format.state" "${settings[@]}" >/dev/null
-    "${cross_host[@]}" save-state "$plugin" --out "$work/cross-$format.state" "${settings[@]}" >/dev/null
+    native save-state "$native_plugin" --out "$work/native-$format.state" "${settings[@]}" >/dev/null
+    cross save-state "$plugin" --out "$work/cross-$format.state" "${settings[@]}" >/dev/null
     expect_same_files "$format: a state saved by each build is the same bytes" \
         "$work/native-$format.state" "$work/cross-$format.state"
 
-    expected=$(values "$native_host" -- "$native_plugin" --state "$work/native-$format.state")
+    expected=$(values native "$native_plugin" --state "$work/native-$format.state")
     expect_output "$format: the native state holds the values set" "Ratio *default 6[.0]* *value 3.50*$" echo "$expected"
     expect_same "$format: the native state loads in the cross-built plug-in with the same values" \
-        "$(values "${cross_host[@]}" -- "$plugin" --state "$work/native-$format.state")" "$expected"
+        "$(values cross "$plugin" --state "$work/native-$format.state")" "$expected"
     expect_same "$format: the cross-built state loads in the native plug-in with the same values" \
-        "$(values "$native_host" -- "$native_plugin" --state "$work/cross-$format.state")" "$expected"
+        "$(values native "$native_plugin" --state "$work/cross-$format.state")" "$expected"
 done
 
 native_files=("$native_presets"/*.vstpreset "$native_presets"/Q9R-presets.lv2/*.ttl)
@@ -70,11 +68,11 @@ for file in "${native_files[@]}"; do
 done
 for preset in "$native_presets"/*.vstpreset; do
     expect_same "the native preset $(basename "$preset") loads in the cross-built VST3 with the same values" \
-        "$(values "${cross_host[@]}" -- "$vst3" --preset "$preset")" \
-        "$(values "$native_host" -- "$native_vst3" --preset "$preset")"
+        "$(values cross "$vst3" --preset "$preset")" \
+        "$(values native "$native_vst3" --preset "$preset")"
 done
 lv2_preset=$(ls "$native_presets"/Q9R-presets.lv2/*.ttl | grep -v manifest.ttl | head -n 1)
 expect_same "the native LV2 preset $(basename "$lv2_preset") loads in the cross-built LV2 with the same values" \
-    "$(values "${cross_host[@]}" -- "$lv2" --preset "$lv2_preset")" \
-    "$(values "$native_host" -- "$native_lv2" --preset "$lv2_preset")"
+    "$(values cross "$lv2" --preset "$lv2_preset")" \
+    "$(values native "$native_lv2" --preset "$lv2_preset")"
 finish_checks
