@@ -17,7 +17,7 @@ case "${1:-amd64}" in
     *) echo "usage: scripts/build-deb.sh [arm64]" >&2; exit 2 ;;
 esac
 
-if [[ $arch == amd64 ]]; then scripts/install-deps.sh; else scripts/install-deps.sh arm64; fi
+if [[ $arch == amd64 ]]; then scripts/install-deps.sh package; else scripts/install-deps.sh package arm64; fi
 source scripts/lib/juce-dir.sh
 
 cmake --preset "$preset" -DQ9R_REQUIRE_JUCE_PATCHES=ON >/dev/null

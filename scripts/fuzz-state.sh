@@ -18,9 +18,10 @@ minutes=$1
 failures=$(realpath -m "${2:-fuzz-failures}")
 mkdir -p "$failures"
 
+scripts/install-deps.sh tests
 source scripts/lib/juce-dir.sh
 
-cmake --preset asan >/dev/null
+cmake --preset asan -DQ9R_BUILD_TESTS=ON >/dev/null
 cmake --build --preset asan --target q9r_processor_tests
 
 end=$((SECONDS + minutes * 60))

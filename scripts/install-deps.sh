@@ -1,47 +1,65 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the editor need. With
-# the argument "docs", also what scripts/make-docs.sh needs to draw the
-# manual's figures; with "arm64", what the arm64 cross-build and its tests
-# need: Debian's cross compilers, qemu-user, and the arm64 builds of the
-# libraries the plug-in links or opens (dpkg learns the arm64 architecture
-# for them). Runs apt-get directly when root, otherwise through sudo.
-# Usage: install-deps.sh [docs] [arm64]
+# Installs the Debian packages a task needs, and no others. Without an
+# argument: what building Q9R and running it need (compilers, CMake, the
+# X11, font and image libraries JUCE builds against, DejaVu fonts, and
+# lilv-utils to show what an LV2 host sees). Each argument adds a group:
+#   tests    the test suite: GoogleTest, Google Benchmark (the benchmarks are
+#            built to keep them compiling), clang-format, Xvfb, lintian, the
+#            LV2 tools, jalv and a JACK server;
+#   display  Xvfb, for drawing the editor on a machine without a display;
+#   package  what scripts/build-deb.sh needs besides the build: lintian;
+#   docs     what scripts/make-docs.sh needs: Google Benchmark and matplotlib;
+#   bench    what the benchmarks need: Google Benchmark, Xvfb, and the lean
+#            peer plug-in the idle-editor benchmark measures beside Q9R
+#            (Debian's zam-plugins, which hosts will then list too);
+#   arm64    the arm64 cross-build and its tests: Debian's cross compilers,
+#            qemu-user, and the arm64 builds of the libraries the plug-in
+#            links or opens (dpkg learns the arm64 architecture for them).
+# Runs apt-get directly when root, otherwise through sudo.
+# Usage: install-deps.sh [tests] [display] [package] [docs] [bench] [arm64]
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache git xz-utils dpkg-dev patch clang-format
-    libgtest-dev libbenchmark-dev
-    libx11-dev libxcb1-dev libxtst-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+    build-essential cmake ninja-build pkg-config ccache git xz-utils dpkg-dev patch
+    libx11-dev libxcb1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev zlib1g-dev libpng-dev libjpeg-dev
     fontconfig fonts-dejavu-core
-    xvfb xauth x11-utils
-    lintian time
-    # The docs tests write the generated pages again from their templates.
-    python3
-    lv2-dev serdi sordi lilv-utils jalv jackd2 libjack-jackd2-dev
-    # Benchmark only: benchmarks/idle-editor measures a lean peer's VST3 editor
-    # (ZamCompX2) beside ours in the same host.
-    zam-plugins
+    lilv-utils
 )
 sudo_cmd=()
 [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
 
-if [[ " $* " == *" docs "* ]]; then
-    packages+=(python3-matplotlib)
-fi
-if [[ " $* " == *" arm64 "* ]]; then
-    packages+=(
-        crossbuild-essential-arm64 qemu-user-static
-        # Linked by the plug-in, the tests and the benchmarks.
-        libfreetype-dev:arm64 libfontconfig-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
-        libgtest-dev:arm64 libbenchmark-dev:arm64
-        # Opened by the editor at run time (libX11's -dev brings libxcb too).
-        libx11-dev:arm64 libxext6:arm64 libxcursor1:arm64 libxinerama1:arm64 libxrandr2:arm64
-    )
-    if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-        "${sudo_cmd[@]}" dpkg --add-architecture arm64
-    fi
-fi
+for group in "$@"; do
+    case "$group" in
+        tests)
+            packages+=(
+                libgtest-dev libbenchmark-dev clang-format libxtst-dev
+                xvfb xauth x11-utils lintian time
+                # The docs tests write the generated pages again from their templates.
+                python3
+                lv2-dev serdi sordi jalv jackd2 libjack-jackd2-dev
+            )
+            ;;
+        display) packages+=(xvfb xauth) ;;
+        package) packages+=(lintian) ;;
+        docs) packages+=(libbenchmark-dev python3 python3-matplotlib) ;;
+        bench) packages+=(libbenchmark-dev xvfb xauth zam-plugins) ;;
+        arm64)
+            packages+=(
+                crossbuild-essential-arm64 qemu-user-static
+                # Linked by the plug-in, the tests and the benchmarks.
+                libfreetype-dev:arm64 libfontconfig-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
+                libgtest-dev:arm64 libbenchmark-dev:arm64
+                # Opened by the editor at run time (libX11's -dev brings libxcb too).
+                libx11-dev:arm64 libxext6:arm64 libxcursor1:arm64 libxinerama1:arm64 libxrandr2:arm64
+            )
+            if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+                "${sudo_cmd[@]}" dpkg --add-architecture arm64
+            fi
+            ;;
+        *) echo "install-deps: unknown group '$group' (tests, display, package, docs, bench, arm64)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -52,6 +70,7 @@ if ((${#missing[@]} == 0)); then
     exit 0
 fi
 echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo resets the environment: the non-interactive front end goes in through env.
+apt=("${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get)
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh docs
+if [[ "${Q9R_DOCS_IDLE_EDITOR:-0}" == 1 ]]; then scripts/install-deps.sh docs bench; else scripts/install-deps.sh docs; fi
 source scripts/lib/juce-dir.sh
 
 targets=(Q9R_VST3 q9r-measure q9r-meter-trace)
@@ -24,7 +24,7 @@ fi
 [[ "${Q9R_DOCS_IDLE_EDITOR:-0}" == 1 ]] && targets+=(q9r-idle-editor)
 
 echo "== Build =="
-cmake --preset release >/dev/null
+cmake --preset release -DQ9R_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build --preset release --target "${targets[@]}"
 
 echo "== Measure =="

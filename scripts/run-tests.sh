@@ -15,10 +15,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/checkout-owner.sh
+require_checkout_owner "scripts/run-tests.sh"
+
 # Each stage's heading says how long the run has taken so far.
 stage() { printf '== %s == (at %d min %02d s)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
 
-if [[ "${Q9R_SKIP_ARM64:-0}" == 1 ]]; then scripts/install-deps.sh; else scripts/install-deps.sh arm64; fi
+if [[ "${Q9R_SKIP_ARM64:-0}" == 1 ]]; then scripts/install-deps.sh tests; else scripts/install-deps.sh tests arm64; fi
 source scripts/lib/juce-dir.sh
 
 stage "Format"
@@ -26,17 +29,19 @@ scripts/format.sh --check
 
 # Every build fails on a compiler warning in our own code, and on a JUCE tree
 # without our patches.
+# The release and arm64 builds also build the benchmarks, so they keep compiling.
 strict=(-DQ9R_WARNINGS_AS_ERRORS=ON -DQ9R_BUILD_TESTS=ON -DQ9R_REQUIRE_JUCE_PATCHES=ON)
+with_benchmarks=(-DQ9R_BUILD_BENCHMARKS=ON)
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
 stage "Release build"
-cmake --preset release "${strict[@]}" >/dev/null
+cmake --preset release "${strict[@]}" "${with_benchmarks[@]}" >/dev/null
 cmake --build --preset release
 "${xvfb[@]}" ctest --test-dir build --no-tests=error --output-on-failure
 
 if [[ "${Q9R_SKIP_ARM64:-0}" != 1 ]]; then
     stage "arm64, cross-built and run under qemu-user, beside the release build"
-    cmake --preset arm64 "${strict[@]}" >/dev/null
+    cmake --preset arm64 "${strict[@]}" "${with_benchmarks[@]}" >/dev/null
     cmake --build --preset arm64
     # Each test runs in an emulator process of its own: two at a time.
     "${xvfb[@]}" ctest --test-dir build-arm64 --no-tests=error --output-on-failure -j 2

@@ -29,6 +29,9 @@
 # scripts/make-docs.sh draws the performance page's table from it.
 set -euo pipefail
 
+# Xvfb and the peer plug-in, which only this benchmark needs.
+"$(dirname "$0")/../../scripts/install-deps.sh" bench
+
 build=${1:-build}
 bundle=${2:-"$build/Q9R_artefacts/Release/VST3/Q9R.vst3"}
 baseline=${BASELINE:-}
