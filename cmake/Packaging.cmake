@@ -19,12 +19,6 @@ if(JUCE_TARGET_ARCHITECTURE STREQUAL "x86_64")
 elseif(JUCE_TARGET_ARCHITECTURE STREQUAL "aarch64")
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 endif()
-# dpkg-shlibdeps looks for the libraries of the package's architecture, not
-# this machine's, when it is told which that is: CPack reads this file when it
-# packs, and dpkg-shlibdeps inherits its environment.
-if(CMAKE_CROSSCOMPILING)
-    set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_LIST_DIR}/CrossPackaging.cmake")
-endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tolvenmark <packages@tolvenmark.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
@@ -45,19 +39,22 @@ factory presets into /usr/share/vst3/presets, and q9r-host, a small
 command-line host for trying the plug-in, its states and presets without a
 DAW.")
 
-# dpkg-shlibdeps finds the libraries the plug-in and the tool link (libX11
-# among them, which q9r-host links). JUCE opens more with dlopen at run time
-# on Linux: libX11 (again) and libXext always, libXcursor,
-# libXinerama and libXrandr because the build leaves JUCE_USE_XCURSOR,
-# JUCE_USE_XINERAMA and JUCE_USE_XRANDR on (JUCE_USE_XRENDER is off). The
-# editor draws its text with JUCE's default sans-serif typeface, which JUCE
-# picks from the installed fonts among Bitstream Vera Sans, Liberation Sans and
-# DejaVu Sans. libXss is opened only if a plug-in or host asks JUCE to
-# suspend the screen saver, which neither does: a recommendation. The editor
-# opens libxcb itself, to hand the keyboard focus back to the host's window.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Depends are written out rather than found by dpkg-shlibdeps, so that one
+# package installs on Debian 12 and 13 and Ubuntu 22.04 and 24.04: the
+# libraries the plug-ins and the tool link (tests/package checks that each one
+# a binary needs is named here), with the versions dpkg-shlibdeps asks for on
+# Debian 12, and libpng under either of its names (libpng16-16t64 on the
+# releases with a 64-bit time_t). JUCE opens more with dlopen at run time:
+# libX11 and libXext always, libXcursor, libXinerama and libXrandr because the
+# build leaves JUCE_USE_XCURSOR, JUCE_USE_XINERAMA and JUCE_USE_XRANDR on
+# (JUCE_USE_XRENDER is off). libjpeg is linked in statically and the editor's
+# typeface is carried in the plug-in, so neither a libjpeg nor a font package
+# is needed. libXss is opened only if a plug-in or host asks JUCE to suspend
+# the screen saver, which neither does: a recommendation. The editor opens
+# libxcb itself, to hand the keyboard focus back to the host's window.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libxcb1, libxext6, libxcursor1, libxinerama1, libxrandr2, fonts-dejavu-core | fonts-liberation2 | fonts-liberation | ttf-bitstream-vera")
+    "libc6 (>= 2.35), libstdc++6 (>= 12), libgcc-s1 (>= 4.0), libfreetype6 (>= 2.8), libfontconfig1 (>= 2.12.6), zlib1g (>= 1:1.1.4), libpng16-16 (>= 1.6.2-1) | libpng16-16t64, libx11-6, libxcb1, libxext6, libxcursor1, libxinerama1, libxrandr2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxss1")
 
 include(CPack)

@@ -5,6 +5,7 @@
 #include "hostwindow/HostKeyboardFocus.h"
 #include "hostwindow/RefreshTimer.h"
 #include "meter/AnalogGrMeter.h"
+#include "palette/EmbeddedTypeface.h"
 
 #include <array>
 #include <memory>
@@ -45,6 +46,10 @@ private:
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
     Q9RAudioProcessor& audioProcessor;
+
+    // The typeface every text of the window is drawn in, carried in the
+    // plug-in. Declared before the controls, so it outlives them.
+    juce::SharedResourcePointer<EmbeddedTypeface> embeddedTypeface;
 
     juce::Slider ratioSlider;
     juce::Slider thresholdSlider;

@@ -25,8 +25,8 @@ echo "packed $(basename "$deb")"
 
 echo "== built for $arch =="
 case "$arch" in
-    amd64) vst3_folder=x86_64-linux machine="X86-64" ;;
-    arm64) vst3_folder=aarch64-linux machine="AArch64" ;;
+    amd64) vst3_folder=x86_64-linux machine="X86-64" triplet=x86_64-linux-gnu ;;
+    arm64) vst3_folder=aarch64-linux machine="AArch64" triplet=aarch64-linux-gnu ;;
     *) echo "no checks for the architecture $arch"; exit 1 ;;
 esac
 [[ "$(dpkg-deb -f "$deb" Architecture)" == "$arch" ]] || { echo "the package is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
@@ -34,19 +34,70 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -E "\.so$|bin/" | tee "$work/bina
 grep -qx "./usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so" "$work/binaries"
 grep -qx "./usr/lib/lv2/Q9R.lv2/libQ9R.so" "$work/binaries"
 dpkg-deb -x "$deb" "$work/contents"
-# exports FILE: the functions the library defines for other modules, sorted.
-exports() {
-    readelf --dyn-syms -W "$1" | awk '$4 == "FUNC" && $5 == "GLOBAL" && $7 != "UND" { print $8 }' | sort | tr '\n' ' '
-}
-for binary in usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so usr/lib/lv2/Q9R.lv2/libQ9R.so usr/bin/q9r-host; do
+binaries=(usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so usr/lib/lv2/Q9R.lv2/libQ9R.so usr/bin/q9r-host)
+for binary in "${binaries[@]}"; do
     readelf -h "$work/contents/$binary" | grep -q "Machine: *.*$machine" \
         || { echo "$binary is not an $machine ELF file:"; readelf -h "$work/contents/$binary"; exit 1; }
 done
-vst3_exports=$(exports "$work/contents/usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so")
-lv2_exports=$(exports "$work/contents/usr/lib/lv2/Q9R.lv2/libQ9R.so")
-echo "VST3 exports: $vst3_exports; LV2 exports: $lv2_exports"
-[[ "$vst3_exports" == "GetPluginFactory ModuleEntry ModuleExit " ]]
-[[ "$lv2_exports" == "lv2_descriptor lv2ui_descriptor " ]]
+
+echo "== every binary loads on any current distribution =="
+source "$(dirname "$0")/../support/cli-checks.sh"
+source "$(dirname "$0")/portable-elf.sh"
+for binary in "${binaries[@]}"; do
+    check_portable_binary "$binary" "$work/contents/$binary"
+done
+check_exports "the VST3" "$work/contents/${binaries[0]}" "GetPluginFactory ModuleEntry ModuleExit"
+check_exports "the LV2" "$work/contents/${binaries[1]}" "lv2_descriptor lv2ui_descriptor"
+
+echo "== Depends and Recommends name packages that Debian 12 and 13 and Ubuntu 22.04 and 24.04 all have =="
+# The runtime library packages of each release, by the names its archive gives
+# them (the same on amd64 and arm64): Debian 13 and Ubuntu 24.04 renamed some
+# in the move to a 64-bit time_t.
+declare -A release_packages=(
+    ["Debian 12"]="libc6 libstdc++6 libgcc-s1 libfreetype6 libfontconfig1 zlib1g libpng16-16 libasound2 libjack-jackd2-0
+        libx11-6 libxcb1 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1"
+    ["Debian 13"]="libc6 libstdc++6 libgcc-s1 libfreetype6 libfontconfig1 zlib1g libpng16-16t64 libasound2t64 libjack-jackd2-0
+        libx11-6 libxcb1 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1"
+    ["Ubuntu 22.04"]="libc6 libstdc++6 libgcc-s1 libfreetype6 libfontconfig1 zlib1g libpng16-16 libasound2 libjack-jackd2-0
+        libx11-6 libxcb1 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1"
+    ["Ubuntu 24.04"]="libc6 libstdc++6 libgcc-s1 libfreetype6 libfontconfig1 zlib1g libpng16-16t64 libasound2t64 libjack-jackd2-0
+        libx11-6 libxcb1 libxext6 libxcursor1 libxinerama1 libxrandr2 libxss1"
+)
+# relations FIELD: one relation a line, each alternative's package name alone.
+relations() {
+    dpkg-deb -f "$deb" "$1" | tr ',' '\n' | sed -e 's/([^)]*)//g' -e 's/:any//g' -e 's/|/ /g' -e 's/^ *//' -e 's/ *$//' | grep -v '^$' || true
+}
+for field in Depends Recommends; do
+    while read -r alternatives; do
+        for release in "${!release_packages[@]}"; do
+            found=""
+            for package in $alternatives; do
+                [[ " $(echo ${release_packages[$release]}) " == *" $package "* ]] && found=$package
+            done
+            checks=$((checks + 1))
+            if [[ -n "$found" ]]; then
+                echo "ok: $field '$alternatives': $release has $found"
+            else
+                echo "FAIL: $field '$alternatives': $release has none of them"; failures=$((failures + 1))
+            fi
+        done
+    done < <(relations "$field")
+done
+# Each library a binary needs comes from a package the Depends name: the
+# package that holds it in this machine's folder for the architecture.
+for binary in "${binaries[@]}"; do
+    while read -r soname; do
+        owner=$(dpkg -S "*/$triplet/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
+        checks=$((checks + 1))
+        if [[ -n "$owner" && " $(relations Depends | tr '\n' ' ') " == *" $owner "* ]]; then
+            echo "ok: $soname (needed by $(basename "$binary")) comes with $owner, a dependency"
+        else
+            echo "FAIL: $soname (needed by $(basename "$binary")) comes with '${owner:-no package}', which the Depends do not name"
+            failures=$((failures + 1))
+        fi
+    done < <(readelf -d -W "$work/contents/$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+done
+finish_checks
 
 echo "== lintian =="
 lintian --fail-on error "$deb"
