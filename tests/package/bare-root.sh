@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
-# The shipped binaries in a bare root: a folder that holds only the libraries
-# every current distribution ships under the same soname (and what those need
-# themselves), copied from this machine, the X libraries JUCE opens, and no
-# font at all. There the host tool loads the VST3 and the LV2 (both render
-# bit for bit what they render outside), the LV2 library instantiates for a
-# host that offers urid:map alone, and the editor's picture is the one taken
-# outside, where the system's fonts are installed: its text comes from the
-# typeface the plug-in carries.
+# The release tarball's binaries in a bare root: a folder that holds only the
+# libraries every current distribution ships under the same soname (and what
+# those need themselves), copied from this machine, the X libraries JUCE
+# opens, and no font at all. There the tarball's host tool loads its VST3 and
+# its LV2, and both render bit for bit what the release build renders outside
+# it; the tarball's LV2 library instantiates for a host that offers urid:map
+# alone; and the editor's picture is the release build's outside, where the
+# system's fonts are installed: its text comes from the typeface the plug-in
+# carries.
 #
 # Runs under chroot, as root, or in a user namespace of its own (unshare -r)
 # otherwise. Needs a display (the tests run under xvfb-run); the X server is
 # reached through its abstract socket, which a chroot does not hide.
-# Usage: bare-root.sh Q9R-HOST VST3-BUNDLE LV2-BUNDLE LV2-INSTANCE-TESTS
+# Usage: bare-root.sh PATH/TO/pack-tarball.sh PATH/TO/cmake BUILD-DIR TARBALL-FILES-DIR TARBALL-NAME
+#                     Q9R-HOST VST3-BUNDLE LV2-BUNDLE LV2-INSTANCE-TESTS
+# The last four are the release build's; the instance tests open the LV2
+# library at LV2-BUNDLE's path, where the root holds the tarball's.
 set -uo pipefail
-host="$1"
-vst3="$2"
-lv2="$3"
-lv2_instance_tests="$4"
+pack="$1"
+cmake="$2"
+build_dir="$3"
+files_dir="$4"
+name="$5"
+build_host="$6"
+build_vst3="$7"
+build_lv2="$8"
+lv2_instance_tests="$9"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/cli-checks.sh"
-source "$(dirname "$0")/portable-elf.sh"
+
+"$pack" "$cmake" "$build_dir" "$files_dir" "$work/$name.tar.xz" >"$work/pack.log" 2>&1 \
+    || { cat "$work/pack.log"; echo "FAIL: the tarball could not be packed"; exit 1; }
+tar -xJf "$work/$name.tar.xz" -C "$work"
+unpacked="$work/$name"
 
 root="$work/root"
 mkdir -p "$root/tmp" "$root/home/user/.lv2" "$root/dev"
@@ -54,20 +67,22 @@ copy_libraries_of() {
     done
 }
 
-# The binaries, at the paths they have here (the instance tests find the LV2
-# bundle by its build path).
-for bundle in "$vst3" "$lv2"; do
-    mkdir -p "$root$(dirname "$bundle")"
-    cp -a "$bundle" "$root$bundle"
-done
-copy_in "$host" "$lv2_instance_tests"
+# The tarball's binaries in /opt/q9r, and its LV2 bundle also where the
+# instance tests look for the build's.
+host=/opt/q9r/q9r-host
+vst3=/opt/q9r/Q9R.vst3
+lv2=/opt/q9r/Q9R.lv2
+mkdir -p "$root/opt/q9r" "$root$(dirname "$build_lv2")"
+cp -a "$unpacked/q9r-host" "$unpacked/Q9R.vst3" "$unpacked/Q9R.lv2" "$root/opt/q9r/"
+cp -a "$unpacked/Q9R.lv2" "$root$build_lv2"
+copy_in "$lv2_instance_tests"
 shopt -s nullglob
-binaries=("$host" "$lv2_instance_tests" "$vst3"/Contents/*/*.so "$lv2"/*.so)
+binaries=("$unpacked/q9r-host" "$lv2_instance_tests" "$unpacked"/Q9R.vst3/Contents/*/*.so "$unpacked"/Q9R.lv2/*.so)
 copy_libraries_of "${binaries[@]}"
 # The X libraries JUCE and the editor open at run time.
 x_libraries=()
-for name in libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrandr.so.2 libxcb.so.1; do
-    x_libraries+=("$(ldconfig -p | awk -v name="$name" '$1 == name && /x86-64|AArch64/ { print $NF; exit }')")
+for soname in libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrandr.so.2 libxcb.so.1; do
+    x_libraries+=("$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64|AArch64/ { print $NF; exit }')")
 done
 copy_in "${x_libraries[@]}"
 copy_libraries_of "${x_libraries[@]}"
@@ -88,12 +103,13 @@ in_root() {
 if [[ -n "${XAUTHORITY:-}" && -f "$XAUTHORITY" ]]; then copy_in "$XAUTHORITY"; fi
 expect_output "the host tool runs in the root" "q9r-host" in_root "$host" --version
 
-# render NAME PLUG-IN ARGS...: the same render inside the root and outside.
+# render NAME PLUG-IN BUILD-PLUG-IN ARGS...: the tarball's plug-in rendering
+# in the root, the build's outside.
 render_both() {
-    local name="$1" plugin="$2"; shift 2
-    local render=(render "$plugin" --sine 1000,-6 --seconds 0.5 "$@")
-    in_root "$host" "${render[@]}" --out "/tmp/$name.wav" >"$work/$name-root.log" 2>&1
-    HOME="$work/home" "$host" "${render[@]}" --out "$work/$name.wav" >"$work/$name.log" 2>&1
+    local name="$1" plugin="$2" build_plugin="$3"; shift 3
+    local settings=(--sine 1000,-6 --seconds 0.5 "$@")
+    in_root "$host" render "$plugin" "${settings[@]}" --out "/tmp/$name.wav" >"$work/$name-root.log" 2>&1
+    HOME="$work/home" "$build_host" render "$build_plugin" "${settings[@]}" --out "$work/$name.wav" >"$work/$name.log" 2>&1
     checks=$((checks + 1))
     if [[ -s "$work/$name.wav" ]] && cmp -s "$root/tmp/$name.wav" "$work/$name.wav"; then
         echo "ok: $name renders the same bits in the root"
@@ -102,17 +118,17 @@ render_both() {
     fi
 }
 mkdir -p "$work/home/.lv2"
-render_both "the VST3" "$vst3" --set Ratio=4 --set Threshold=-20
-render_both "the VST3 at 4x" "$vst3" --set Ratio=8 --set "Oversampling x4=On" --set "A/R Select=Fixed"
-render_both "the LV2" "$lv2" --set Ratio=4 --set Threshold=-20
+render_both "the VST3" "$vst3" "$build_vst3" --set Ratio=4 --set Threshold=-20
+render_both "the VST3 at 4x" "$vst3" "$build_vst3" --set Ratio=8 --set "Oversampling x4=On" --set "A/R Select=Fixed"
+render_both "the LV2" "$lv2" "$build_lv2" --set Ratio=4 --set Threshold=-20
 
 expect_output "the LV2 instantiates for hosts that offer urid:map alone" "PASSED" \
     in_root "$lv2_instance_tests" --gtest_filter='Lv2Instantiate.*:Hosts/Lv2BlockLength.*'
 
 # The editor in the root, with no font installed, against the editor outside.
-snapshot=(snapshot "$vst3" --set Ratio=4 --set Threshold=-5 --set "Oversampling x4=On" --sine 1000,-6 --seconds 1)
-in_root "$host" "${snapshot[@]}" --out /tmp/editor.png >"$work/snapshot-root.log" 2>&1
-HOME="$work/home" "$host" "${snapshot[@]}" --out "$work/editor.png" >"$work/snapshot.log" 2>&1
+settings=(--set Ratio=4 --set Threshold=-5 --set "Oversampling x4=On" --sine 1000,-6 --seconds 1)
+in_root "$host" snapshot "$vst3" "${settings[@]}" --out /tmp/editor.png >"$work/snapshot-root.log" 2>&1
+HOME="$work/home" "$build_host" snapshot "$build_vst3" "${settings[@]}" --out "$work/editor.png" >"$work/snapshot.log" 2>&1
 checks=$((checks + 1))
 if [[ -s "$work/editor.png" ]] && cmp -s "$root/tmp/editor.png" "$work/editor.png"; then
     echo "ok: the editor draws the same picture in the root, with no font installed"
