@@ -20,11 +20,7 @@ constexpr int signalFrames = signalSeconds * static_cast<int> (sampleRate);
 // Deterministic white noise, uniform in +-0.25 * sqrt(3): about -12 dBFS RMS.
 inline std::vector<float> noise (int numSamples, std::uint32_t seed)
 {
-    SeededNoise generator (seed);
-    std::vector<float> samples (static_cast<size_t> (numSamples));
-    for (auto& sample : samples)
-        sample = generator.next (0.4330127f);
-    return samples;
+    return SeededNoise (seed).samples (static_cast<std::size_t> (numSamples), 0.4330127f);
 }
 
 enum class Programme

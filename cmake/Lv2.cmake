@@ -31,8 +31,8 @@ function(q9r_configure_lv2_bundle)
         "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
     set_property(TARGET Q9R_LV2 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/lv2-exports.map")
 
-    # JUCE's helper has written manifest.ttl, dsp.ttl and ui.ttl by now (its
-    # POST_BUILD step comes first); correct what it cannot know. A change to
+    # JUCE's helper writes manifest.ttl, dsp.ttl and ui.ttl before this step
+    # (its POST_BUILD step comes first); correct what it cannot know. A change to
     # the corrections links the bundle again, so the helper writes afresh.
     set_property(TARGET Q9R_LV2 APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/Lv2Metadata.cmake")
     add_custom_command(TARGET Q9R_LV2 POST_BUILD

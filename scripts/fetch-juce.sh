@@ -8,8 +8,8 @@
 #
 # The patches in patches/juce are then applied, in order, to a copy of that
 # tree, which records them in its file .q9r-patches; a changed patch set gets a
-# fresh copy. A patch that no longer applies stops the script with an error
-# that names it.
+# fresh copy. A patch that does not apply to the fetched JUCE stops the script
+# with an error that names it.
 #
 # Usage: scripts/fetch-juce.sh        -> prints the patched JUCE source directory
 # Environment: Q9R_CACHE_DIR overrides the cache location.
@@ -124,8 +124,8 @@ patched_copy() {
     for f in "$patch_dir"/*.patch; do
         [[ -e "$f" ]] || continue
         if ! patch -d "$target.tmp" -p1 --forward --batch --silent --no-backup-if-mismatch < "$f" >&2; then
-            log "ERROR: $(basename "$f") no longer applies to $pristine"
-            log "update the patch for this JUCE, or drop it if JUCE now has the fix"
+            log "ERROR: $(basename "$f") does not apply to $pristine"
+            log "update the patch for this JUCE, or drop it if this JUCE has the fix"
             rm -rf "$target.tmp"
             return 1
         fi

@@ -20,8 +20,8 @@ void setupRotarySlider (juce::Slider& s)
 void updateOversamplingButtonStyle (juce::ToggleButton& b)
 {
     const auto on = b.getToggleState();
-    b.setColour (juce::ToggleButton::textColourId, on ? juce::Colour (0xfff55c56) : Palette::panelText());
-    b.setColour (juce::ToggleButton::tickColourId, on ? juce::Colour (0xfff54840) : juce::Colour (0xffb0bac6));
+    b.setColour (juce::ToggleButton::textColourId, on ? Palette::switchOnText() : Palette::panelText());
+    b.setColour (juce::ToggleButton::tickColourId, on ? Palette::switchOnTick() : Palette::switchOffTick());
 }
 
 // The parameter a control stands for. The identifiers are the processor's

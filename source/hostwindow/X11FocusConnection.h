@@ -37,7 +37,7 @@ public:
     bool setFocusWindow (WindowId window);
 
     // The window's parent, and its ancestor just below the root window (itself
-    // when it is a top-level window). Empty when the window no longer exists.
+    // when it is a top-level window). Empty when the window does not exist.
     std::optional<WindowId> parentOf (WindowId window);
     std::optional<WindowId> topLevelOf (WindowId window);
 

@@ -11,8 +11,8 @@ namespace
 // The parameter tree gives a parameter that the loaded state does not name a
 // new child without a value, which resets it to its default. A state that
 // leaves a parameter out keeps that parameter's current value instead: the
-// missing children are appended here, in identifier order, with the values
-// they hold now.
+// missing children are appended here, in identifier order, with their
+// current values.
 juce::ValueTree withUnnamedParametersKept (juce::ValueTree state, juce::AudioProcessorValueTreeState& parameters)
 {
     juce::StringArray ids;

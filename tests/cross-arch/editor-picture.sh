@@ -24,11 +24,9 @@ expect_output "the native editor's picture" "wrote 760 x 430 editor" \
     native snapshot "$native_vst3" "${picture[@]}" --out "$work/native.png"
 expect_output "the cross-built editor's picture" "wrote 760 x 430 editor" \
     cross snapshot "$vst3" "${picture[@]}" --out "$work/cross.png"
-checks=$((checks + 1))
 if cmp -s "$work/native.png" "$work/cross.png"; then
-    echo "ok: the pictures are the same file"
+    pass "the pictures are the same file"
 else
-    echo "FAIL: the pictures differ: $(cmp "$work/native.png" "$work/cross.png" 2>&1)"
-    failures=$((failures + 1))
+    fail "the pictures differ: $(cmp "$work/native.png" "$work/cross.png" 2>&1)"
 fi
 finish_checks

@@ -50,12 +50,10 @@ render() {
 
 # compare DESCRIPTION NATIVE-NAME CROSS-NAME: the two renders are the same file.
 compare() {
-    checks=$((checks + 1))
     if cmp -s "$work/$2.wav" "$work/$3.wav"; then
-        echo "ok: $1: the same file, $(stat -c %s "$work/$2.wav") bytes"
+        pass "$1: the same file, $(stat -c %s "$work/$2.wav") bytes"
     else
-        echo "FAIL: $1: $(cmp "$work/$2.wav" "$work/$3.wav" 2>&1)"
-        failures=$((failures + 1))
+        fail "$1: $(cmp "$work/$2.wav" "$work/$3.wav" 2>&1)"
     fi
 }
 
@@ -67,11 +65,9 @@ for format in VST3 LV2; do
         name="$format-$oversampling-${mode//\//-}-$block-$rate"
         description=$(printf '%-6s  %-12s  %-12s  %-5s  %s' "$format" "$oversampling" "$mode" "$block" "$rate")
         if ! render native "$name" "$native_plugin" "$oversampling" "$mode" "$block" "$rate"; then
-            checks=$((checks + 1)); failures=$((failures + 1))
-            echo "FAIL: $description: the native render failed: $(cat "$work/native-$name.log")"
+            fail "$description: the native render failed: $(cat "$work/native-$name.log")"
         elif ! render cross "$name" "$plugin" "$oversampling" "$mode" "$block" "$rate"; then
-            checks=$((checks + 1)); failures=$((failures + 1))
-            echo "FAIL: $description: the cross-built render failed: $(cat "$work/cross-$name.log")"
+            fail "$description: the cross-built render failed: $(cat "$work/cross-$name.log")"
         else
             compare "$description" "native-$name" "cross-$name"
         fi
@@ -83,7 +79,6 @@ ln -s "$lv2" "$HOME/.lv2/Q9R.lv2"
 if render cross by-uri urn:tolvenmark:q9r On Fixed 64 44100; then
     compare "LV2 by its URI: the same as the native LV2's render" "native-LV2-On-Fixed-64-44100" cross-by-uri
 else
-    checks=$((checks + 1)); failures=$((failures + 1))
-    echo "FAIL: the LV2 by its URI: $(cat "$work/cross-by-uri.log")"
+    fail "the LV2 by its URI: $(cat "$work/cross-by-uri.log")"
 fi
 finish_checks

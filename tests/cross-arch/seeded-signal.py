@@ -7,7 +7,6 @@ and the plug-in's silence handling takes over. The same arguments always
 give the same file.
 Usage: seeded-signal.py RATE SECONDS OUT.wav"""
 import math
-import random
 import struct
 import sys
 from pathlib import Path
@@ -16,9 +15,23 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts" / "lib"))
 from atomic_file import atomic_file  # noqa: E402
 
+
+class SeededNoise:
+    """The tests' seeded generator (tests/support/SeededNoise.h): a linear
+    congruential generator on 32-bit integers; next(peak) is uniform in
+    [-peak, peak) from the top 24 bits."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def next(self, peak):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return peak * ((self.state >> 8) * 2.0 ** -23 - 1.0)
+
+
 rate, seconds, out = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
 frames = int(rate * seconds)
-noise = random.Random(rate)
+noise = SeededNoise(rate)
 levels = [0.02, 0.9, 0.3, 1.0, 0.05, 0.6]
 burst = rate // 20
 silence_from = int(frames * 0.7)
@@ -29,8 +42,8 @@ for i in range(frames):
         continue
     level = levels[(i // burst) % len(levels)]
     tone = 0.25 * math.sin(2.0 * math.pi * 220.0 * i / rate)
-    left = level * noise.uniform(-1.0, 1.0) + tone
-    right = level * noise.uniform(-1.0, 1.0) - tone
+    left = noise.next(level) + tone
+    right = noise.next(level) - tone
     samples += [left, right]
 
 data = struct.pack("<%df" % len(samples), *samples)

@@ -27,11 +27,10 @@ use_empty_lv2_home "$work"
 
 # expect_same_files DESCRIPTION FILE FILE
 expect_same_files() {
-    checks=$((checks + 1))
     if [[ -s "$2" ]] && cmp -s "$2" "$3"; then
-        echo "ok: $1"
+        pass "$1"
     else
-        echo "FAIL: $1: $(cmp "$2" "$3" 2>&1)"; failures=$((failures + 1))
+        fail "$1: $(cmp "$2" "$3" 2>&1)"
     fi
 }
 

@@ -9,34 +9,29 @@ set -uo pipefail
 docs="$1/docs"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python=$(command -v python3) || { echo "FAIL: no python3 (scripts/install-deps.sh installs it)"; exit 1; }
+source "$(dirname "$0")/../support/cli-checks.sh"
+python=$(command -v python3) || give_up "no python3 (scripts/install-deps.sh installs it)"
 
 shopt -s nullglob
 templates=("$docs"/*.md.in)
-((${#templates[@]} > 0)) || { echo "FAIL: no templates in $docs"; exit 1; }
+((${#templates[@]} > 0)) || give_up "no templates in $docs"
 
 pairs=()
 for template in "${templates[@]}"; do
     pairs+=("$template" "$work/$(basename "$template" .in)")
 done
-if ! "$python" "$docs/tools/make_pages.py" "$docs/data" "${pairs[@]}"; then
-    echo "FAIL: writing the pages from their templates"
-    exit 1
-fi
+"$python" "$docs/tools/make_pages.py" "$docs/data" "${pairs[@]}" || give_up "writing the pages from their templates"
 
-failures=0
 for template in "${templates[@]}"; do
     page=$(basename "$template" .in)
     if [[ ! -f "$docs/$page" ]]; then
-        echo "FAIL: docs/$page is missing; run scripts/make-docs.sh"
-        failures=$((failures + 1))
+        fail "docs/$page is missing; run scripts/make-docs.sh"
     elif ! diff -u --label "docs/$page (committed)" --label "docs/$page (from its template and docs/data)" \
         "$docs/$page" "$work/$page"; then
-        echo "FAIL: docs/$page is not what docs/$page.in and docs/data give; edit the template, not the page," \
+        fail "docs/$page is not what docs/$page.in and docs/data give; edit the template, not the page," \
             "and run scripts/make-docs.sh (Q9R_DOCS_SKIP_BENCHMARKS=1 keeps the benchmark figures)"
-        failures=$((failures + 1))
     else
-        echo "ok: docs/$page"
+        pass "docs/$page"
     fi
 done
-[[ $failures -eq 0 ]]
+finish_checks

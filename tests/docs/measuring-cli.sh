@@ -48,15 +48,13 @@ done
 # A CSV that cannot be written whole leaves the old one (a full disk: writes
 # beyond the file size limit fail, the signal is ignored).
 cp "$work/gains.csv" "$work/before.csv"
-checks=$((checks + 1))
 # The message goes through a pipe, which the limit does not apply to.
 if error=$( (trap '' XFSZ; ulimit -f 0; exec "${m[@]}" --what gain --out "$work/gains.csv") 2>&1); then
-    echo "FAIL: a CSV written to a full disk: exited 0"; failures=$((failures + 1))
+    fail "a CSV written to a full disk: exited 0"
 elif ! cmp -s "$work/gains.csv" "$work/before.csv" || ! grep -q "File too large" <<<"$error"; then
-    echo "FAIL: a CSV written to a full disk: '$error', or the old file changed"
-    failures=$((failures + 1))
+    fail "a CSV written to a full disk: '$error', or the old file changed"
 else
-    echo "ok: a CSV written to a full disk leaves the old one"
+    pass "a CSV written to a full disk leaves the old one"
 fi
 
 t=("$meter_trace" --set ratio=4 --set threshold=-20 --length 0.5)

@@ -12,6 +12,7 @@
 namespace
 {
 using EditorTest::EditorChildren;
+using EditorTest::expectSwitchLooks;
 using EditorTest::parameter;
 
 // The five knobs with the parameters they are bound to.
@@ -22,16 +23,6 @@ std::array<std::pair<juce::Slider*, const char*>, 5> knobsWithIds (const EditorC
                { children.attack, ParamIds::attack },
                { children.release, ParamIds::release },
                { children.outputGain, ParamIds::outputGain } } };
-}
-
-const juce::Colour switchOnText (0xfff55c56), switchOnTick (0xfff54840);
-const juce::Colour switchOffText (0xfff5f5f5), switchOffTick (0xffb0bac6);
-
-void expectSwitchLooks (juce::ToggleButton& button, bool on)
-{
-    EXPECT_EQ (button.getToggleState(), on);
-    EXPECT_EQ (button.findColour (juce::ToggleButton::textColourId), on ? switchOnText : switchOffText);
-    EXPECT_EQ (button.findColour (juce::ToggleButton::tickColourId), on ? switchOnTick : switchOffTick);
 }
 
 // Sets a parameter the way host automation does: from a thread that is not
@@ -62,7 +53,7 @@ TEST (EditorControls, DefaultsShowManualAndTheSwitchOff)
     EXPECT_EQ (box.getText(), "Manual");
     EXPECT_EQ (box.getJustificationType(), juce::Justification (juce::Justification::centred));
     EXPECT_EQ (box.findColour (juce::ComboBox::backgroundColourId), juce::Colour (0xff0f151d));
-    EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), juce::Colour (0xfff5f5f5));
+    EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), Palette::panelText());
     EXPECT_EQ (box.findColour (juce::ComboBox::outlineColourId), juce::Colour (0xff7a848e));
 
     expectSwitchLooks (*children.oversamplingButton, false);

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "SeededNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,13 @@ TEST (EditorLifetime, OpenAndCloseWhileAudioAndAutomationRun)
     std::vector<float> lastWritten (static_cast<size_t> (parameters.size()), -1.0f);
 
     std::thread automation ([&] {
-        juce::Random random (42);
+        SeededNoise random (42);
 
         while (running.load())
         {
             for (int index = 0; index < parameters.size(); ++index)
             {
-                const auto value = random.nextFloat();
+                const auto value = random.nextUnit();
                 parameters[index]->setValueNotifyingHost (value);
                 lastWritten[static_cast<size_t> (index)] = parameters[index]->getValue();
             }

@@ -86,7 +86,8 @@ TEST (EditorPaint, SwitchDrawsInTheColoursOfItsState)
     // The switch is (526, 268, 207, 24); the framework draws its tick box in
     // the left 27 px and the text to the right of it.
     const juce::Rectangle<int> tickBox (526, 268, 26, 24), text (553, 268, 180, 24);
-    const juce::Colour onText (0xfff55c56), onTick (0xfff54840), offText (0xfff5f5f5);
+    const auto onText = EditorTest::switchColours (true).text, onTick = EditorTest::switchColours (true).tick;
+    const auto offText = EditorTest::switchColours (false).text;
 
     for (const auto on : { false, true })
     {

@@ -72,14 +72,12 @@ TEST (EditorRefresh, EachTickRestoresTheSwitchColoursForItsState)
 
     // A state change that bypasses the click handler is picked up by the tick.
     button.setToggleState (true, juce::dontSendNotification);
-    EXPECT_EQ (button.findColour (juce::ToggleButton::textColourId), juce::Colour (0xfff5f5f5));
+    EXPECT_EQ (button.findColour (juce::ToggleButton::textColourId), EditorTest::switchColours (false).text);
     editor->timerCallback();
-    EXPECT_EQ (button.findColour (juce::ToggleButton::textColourId), juce::Colour (0xfff55c56));
-    EXPECT_EQ (button.findColour (juce::ToggleButton::tickColourId), juce::Colour (0xfff54840));
+    EditorTest::expectSwitchLooks (button, true);
 
     button.setToggleState (false, juce::dontSendNotification);
     editor->timerCallback();
-    EXPECT_EQ (button.findColour (juce::ToggleButton::textColourId), juce::Colour (0xfff5f5f5));
-    EXPECT_EQ (button.findColour (juce::ToggleButton::tickColourId), juce::Colour (0xffb0bac6));
+    EditorTest::expectSwitchLooks (button, false);
 }
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "MessageLoop.h"
 #include "ParameterAccess.h"
+#include "XErrors.h"
 #include "editor/Q9RAudioProcessorEditor.h"
 #include "meter/AnalogGrMeter.h"
+#include "palette/Palette.h"
 #include "processor/Q9RAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,14 +39,10 @@ inline void PrintTo (const StringArray& a, std::ostream* os)
 
 namespace EditorTest
 {
-// Lets windows open under Xvfb without a window manager, where some window
-// properties are refused (defined apart, as Xlib's headers clash with JUCE).
-void ignoreXErrors();
-
 // Puts a component on screen in a window of its own.
 inline void showOnScreen (juce::Component& component)
 {
-    ignoreXErrors();
+    XErrors::ignoreXErrors();
     component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     component.setVisible (true);
 }
@@ -110,6 +108,26 @@ private:
 };
 
 using ParameterAccess::parameter;
+
+// The oversampling switch's text and tick box colours in a state, from the palette.
+struct SwitchColours
+{
+    juce::Colour text, tick;
+};
+
+inline SwitchColours switchColours (bool on)
+{
+    return on ? SwitchColours { Palette::switchOnText(), Palette::switchOnTick() }
+              : SwitchColours { Palette::panelText(), Palette::switchOffTick() };
+}
+
+// The switch shows `on` in that state's colours.
+inline void expectSwitchLooks (juce::ToggleButton& button, bool on)
+{
+    EXPECT_EQ (button.getToggleState(), on);
+    EXPECT_EQ (button.findColour (juce::ToggleButton::textColourId), switchColours (on).text);
+    EXPECT_EQ (button.findColour (juce::ToggleButton::tickColourId), switchColours (on).tick);
+}
 
 inline std::unique_ptr<Q9RAudioProcessorEditor> openEditor (Q9RAudioProcessor& processor)
 {

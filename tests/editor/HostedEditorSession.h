@@ -3,8 +3,8 @@
 #include "HostWindow.h"
 #include "HostedFormats.h"
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
 #include "ScreenGrab.h"
-#include "WaitUntil.h"
 #include "X11TestInput.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +18,8 @@
 
 namespace HostedEditorTest
 {
-// Runs the host's message loop, which also runs the plug-in's X event
-// handling, until `done` holds or `timeoutMs` has passed; returns whether it
-// holds.
-template <typename Predicate>
-bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
-{
-    return TestSupport::waitUntil (
-        done, [] { HostedPlugin::pumpMessages (10); }, timeoutMs);
-}
+// The host's message loop also runs the plug-in's X event handling.
+using MessageLoop::pumpUntil;
 
 // A DAW's audio thread: processes blocks of silence, at about the pace of
 // playback, from construction until destruction.
@@ -89,8 +82,8 @@ struct Session
 
         // JUCE's LV2 hosting hands what the plug-in's editor changed to the
         // host's parameters only while it processes a block, as a DAW's audio
-        // thread does all the time. Its VST3 hosting needs no playback, and
-        // the VST3 sessions run without it as they always have.
+        // thread does all the time. Its VST3 hosting needs no playback, so
+        // the VST3 sessions run without it.
         isLv2 = juce::String (format.name) == lv2Format.name;
 
         if (isLv2)

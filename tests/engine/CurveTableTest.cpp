@@ -94,9 +94,8 @@ TEST (CurveLookup, EdgeCases)
 
     for (const auto& c : cases)
     {
-        if (exactlyEqual (c.tolerance, 0.0f))
-            EXPECT_EQ (floatbits::toBits (c.actual), floatbits::toBits (c.expected))
-                << c.what << ": " << c.actual << " vs " << c.expected;
+        if (ExactFloat::sameBits (c.tolerance, 0.0f))
+            EXPECT_TRUE (ExactFloat::sameFloatBits (c.expected, c.actual)) << c.what;
         else
             EXPECT_NEAR (c.actual, c.expected, c.tolerance) << c.what;
     }
@@ -194,7 +193,7 @@ TEST (CurveTables, Sums)
 bool allEqual (const float* t, int from, int to, float value)
 {
     for (int i = from; i <= to; ++i)
-        if (! exactlyEqual (t[i], value))
+        if (! ExactFloat::sameBits (t[i], value))
             return false;
     return true;
 }

@@ -2,27 +2,27 @@
 // shortcut through settled silence must give the same output bits, cell gain
 // and state, wherever the state settles.
 #include "engine/GainCellBlockRunner.h"
+#include "ExactFloat.h"
 #include "ModelSettings.h"
 #include "ScopedFlushToZero.h"
+#include "SeededNoise.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <ostream>
-#include <random>
 #include <vector>
 
 namespace
 {
-using floatbits::toBits;
+using ExactFloat::sameBits;
+using ExactFloat::sameFloatBits;
 
 ::testing::AssertionResult sameState (const GainCellModel& a, const GainCellModel& b)
 {
-    const auto same = toBits (a.fastCell) == toBits (b.fastCell) && toBits (a.slowCell) == toBits (b.slowCell)
-                      && toBits (a.timingMemory) == toBits (b.timingMemory)
-                      && toBits (a.outputStateLeft) == toBits (b.outputStateLeft)
-                      && toBits (a.outputStateRight) == toBits (b.outputStateRight)
-                      && toBits (a.cellGain) == toBits (b.cellGain);
+    const auto same = sameBits (a.fastCell, b.fastCell) && sameBits (a.slowCell, b.slowCell)
+                      && sameBits (a.timingMemory, b.timingMemory) && sameBits (a.outputStateLeft, b.outputStateLeft)
+                      && sameBits (a.outputStateRight, b.outputStateRight) && sameBits (a.cellGain, b.cellGain);
     if (same)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "state (fast, slow, memory, outputs, gain) " << a.fastCell << " "
@@ -57,28 +57,19 @@ void expectSameAsPlainSteps (GainCellModel& runnerModel, GainCellModel& plainMod
     const auto runnerMin =
         GainCellBlockRunner::run<2> (runnerModel, frames.data(), frames.data() + 1, static_cast<int> (left.size()));
 
-    EXPECT_EQ (toBits (runnerMin), toBits (plainMin));
+    EXPECT_TRUE (sameFloatBits (plainMin, runnerMin));
     EXPECT_TRUE (sameState (runnerModel, plainModel));
     for (size_t i = 0; i < left.size(); ++i)
     {
-        ASSERT_EQ (toBits (frames[2 * i]), toBits (plainLeft[i])) << "left " << i;
-        ASSERT_EQ (toBits (frames[2 * i + 1]), toBits (plainRight[i])) << "right " << i;
+        ASSERT_TRUE (sameFloatBits (plainLeft[i], frames[2 * i])) << "left " << i;
+        ASSERT_TRUE (sameFloatBits (plainRight[i], frames[2 * i + 1])) << "right " << i;
     }
-}
-
-std::vector<float> noise (size_t length, std::mt19937& random, float peak)
-{
-    std::uniform_real_distribution<float> uniform (-peak, peak);
-    std::vector<float> samples (length);
-    for (auto& sample : samples)
-        sample = uniform (random);
-    return samples;
 }
 
 TEST (GainCellBlockRunner, SilenceAfterSoundMatchesPlainSteps)
 {
     ScopedFlushToZero flushToZero;
-    std::mt19937 random (1);
+    SeededNoise noise (1);
 
     struct Case
     {
@@ -98,7 +89,7 @@ TEST (GainCellBlockRunner, SilenceAfterSoundMatchesPlainSteps)
 
         // Sound, then silence that runs until long after the state settled,
         // with a single zero frame and signed zeros in between.
-        auto left = noise (4800, random, 0.8f), right = noise (4800, random, 0.8f);
+        auto left = noise.samples (4800, 0.8f), right = noise.samples (4800, 0.8f);
         left.resize (48000 * 20, 0.0f);
         right.resize (48000 * 20, 0.0f);
         left[5000] = 0.5f;
@@ -133,7 +124,7 @@ TEST (GainCellBlockRunner, SilenceSettlingAwayFromZeroMatchesPlainSteps)
     for (int i = 0; i < 100000000; ++i)
     {
         const auto next = memory * model.memoryDecayCoeff - model.releaseStep;
-        if (toBits (next) == toBits (memory))
+        if (sameBits (next, memory))
             break;
         memory = next;
     }

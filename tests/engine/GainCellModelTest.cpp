@@ -1,5 +1,6 @@
 #include "engine/GainCellModel.h"
 #include "ModelSettings.h"
+#include "ExactFloat.h"
 #include "SeededNoise.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,16 @@ std::vector<Step> run (GainCellModel& model, const std::vector<Frame>& frames)
     return steps;
 }
 
-bool sameBits (const std::vector<Step>& a, const std::vector<Step>& b)
+// Steps compared bit for bit, as three floats each (output left, output right,
+// cell gain): a failure names the first float index that differs.
+::testing::AssertionResult sameBits (const std::vector<Step>& expected, const std::vector<Step>& actual)
 {
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (Step)) == 0;
+    static_assert (sizeof (Step) == 3 * sizeof (float));
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << expected.size() << " steps expected, got " << actual.size();
+    if (expected.empty())
+        return ::testing::AssertionSuccess();
+    return ExactFloat::sameSamples (&expected.data()->outLeft, &actual.data()->outLeft, 3 * expected.size());
 }
 
 float gainDb (float gain)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "SeededNoise.h"
 #include "engine/FloatBits.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <random>
 #include <vector>
 
 // A long seeded run through every entry of the stereo 4x oversampler, recorded
@@ -16,8 +16,8 @@
 // copy of the last constant run is taken too); the zero-state queries after
 // each pass; and an occasional reset.
 //
-// The random numbers come straight from std::mt19937, whose output the
-// standard fixes, so every machine and library runs the same script.
+// The random numbers come from SeededNoise, so every machine and library runs
+// the same script.
 struct OversamplerScript
 {
     // Allpass coefficient lists of the two stages, as StageCoefficients takes them.
@@ -65,12 +65,14 @@ class Signals
 {
 public:
     explicit Signals (std::uint32_t seed)
-        : random (seed)
+        : noise (seed)
     {}
 
-    std::uint32_t next() { return static_cast<std::uint32_t> (random()); }
-    std::uint32_t below (std::uint32_t limit) { return next() % limit; }
-    float uniform (float peak) { return peak * (static_cast<float> (next() >> 8) * 0x1p-23f - 1.0f); }
+    std::uint32_t below (std::uint32_t limit)
+    {
+        return static_cast<std::uint32_t> (noise.nextInt (0, static_cast<int> (limit) - 1));
+    }
+    float uniform (float peak) { return noise.next (peak); }
 
     void fill (float* samples, int count, Content content)
     {
@@ -89,14 +91,21 @@ private:
             case Content::loud:
             case Content::stepToSilence: return uniform (1.0f);
             case Content::nearClearingBound: return uniform (3.0e-8f);
-            case Content::denormal: return floatbits::fromBits (next() & 0x807fffffu);
+            case Content::denormal: return denormal (noise.nextBits());
             case Content::nearSmallestNormal: return uniform (4.0e-38f);
             case Content::silence: break;
         }
         return 0.0f;
     }
 
-    std::mt19937 random;
+    // The sign from the top bit and the mantissa from the 23 below it (the
+    // generator's low bits repeat after a short period).
+    static float denormal (std::uint32_t bits)
+    {
+        return floatbits::fromBits ((bits & 0x80000000u) | ((bits >> 8) & 0x007fffffu));
+    }
+
+    SeededNoise noise;
 };
 
 inline void recordSamples (OversamplerRecord& record, const float* samples, int count)

@@ -2,7 +2,9 @@
 // library frexp/ldexp/floor, one branch per rule, every product and sum in the
 // order the model rounds them. Any reordering, fused multiply-add or shortcut
 // in the optimised code changes some bit of some output over a long run.
+#include "ExactFloat.h"
 #include "ModelSettings.h"
+#include "SeededNoise.h"
 
 #include <gtest/gtest.h>
 
@@ -164,11 +166,10 @@ TEST (ReferenceModel, OptimisedStepMatchesTheTranscriptionBitForBit)
 
         // Noise whose level sweeps from silence to well past saturation and
         // back, with a few exact zeros and sign changes on one channel only.
-        std::uint32_t seed = 12345u;
+        SeededNoise noise (12345u);
         for (int i = 0; i < 40000; ++i)
         {
-            seed = seed * 1664525u + 1013904223u;
-            const float uniform = static_cast<float> (seed >> 8) * 0x1p-23f - 1.0f;
+            const float uniform = noise.next (1.0f);
             const float envelope = std::pow (10.0f, -3.0f
                                                         + 3.2f * std::sin (static_cast<float> (i) * 0.0004f)
                                                               * std::sin (static_cast<float> (i) * 0.0004f));
@@ -179,10 +180,12 @@ TEST (ReferenceModel, OptimisedStepMatchesTheTranscriptionBitForBit)
             optimised.processSampleStereo (left, right, optimisedLeft, optimisedRight);
             referenceStep (reference, left, right, referenceLeft, referenceRight);
 
-            ASSERT_EQ (optimisedLeft, referenceLeft) << "sample " << i;
-            ASSERT_EQ (optimisedRight, referenceRight) << "sample " << i;
-            ASSERT_EQ (optimised.cellGain, reference.cellGain) << "sample " << i;
-            ASSERT_EQ (optimised.timingMemory, reference.timingMemory) << "sample " << i;
+            using ExactFloat::sameFloatBits;
+            ASSERT_TRUE (sameFloatBits (referenceLeft, optimisedLeft)) << "left, sample " << i;
+            ASSERT_TRUE (sameFloatBits (referenceRight, optimisedRight)) << "right, sample " << i;
+            ASSERT_TRUE (sameFloatBits (reference.cellGain, optimised.cellGain)) << "cell gain, sample " << i;
+            ASSERT_TRUE (sameFloatBits (reference.timingMemory, optimised.timingMemory))
+                << "timing memory, sample " << i;
         }
     }
 }

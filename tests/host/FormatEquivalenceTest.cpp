@@ -1,6 +1,7 @@
 // The LV2 bundle against the VST3 bundle, each through JUCE's hosting for its
 // format: the same settings and seeded signals give the same output, sample
 // for sample, and the hosts list the same parameters.
+#include "ExactFloat.h"
 #include "HostedFormats.h"
 #include "SeededNoise.h"
 
@@ -41,16 +42,6 @@ juce::AudioBuffer<float> seededSignal (int length, double sampleRate, std::uint3
     return signal;
 }
 
-// The first frame at which the two outputs differ in any bit, or -1.
-int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int i = 0; i < a.getNumSamples(); ++i)
-        for (int channel = 0; channel < numChannels; ++channel)
-            if (std::memcmp (a.getReadPointer (channel, i), b.getReadPointer (channel, i), sizeof (float)) != 0)
-                return i;
-    return -1;
-}
-
 struct SoundCase
 {
     double sampleRate;
@@ -88,8 +79,8 @@ TEST_P (SameSoundInBothFormats, EveryOutputSampleIsTheSame)
             outputs.push_back (HostedPlugin::render (*instance, input, c.sampleRate, c.blockSize));
         }
 
-        EXPECT_EQ (firstDifference (outputs[0], outputs[1]), -1) << "the first frame where LV2 differs from VST3";
-        EXPECT_NE (firstDifference (outputs[0], input), -1) << "the signal was not compressed";
+        EXPECT_TRUE (ExactFloat::sameBuffers (outputs[0], outputs[1])) << "LV2 against VST3";
+        EXPECT_FALSE (ExactFloat::sameBuffers (input, outputs[0])) << "the signal was not compressed";
     }
 }
 

@@ -1,9 +1,12 @@
 // The built bundles loaded through JUCE's VST3 and LV2 hosting, as a DAW
 // loads them.
+#include "ExactFloat.h"
 #include "HangWatchdog.h"
 #include "HostedFormats.h"
 #include "HungReaderTexts.h"
+#include "ParameterTable.h"
 #include "SignalStream.h"
+#include "WorkedExamples.h"
 
 #include <gtest/gtest.h>
 
@@ -115,23 +118,14 @@ TEST (HostedPlugin, ParametersInHostOrderWithBypassLast)
     auto instance = loadPlugin();
     ASSERT_NE (instance, nullptr);
 
-    struct Expected
-    {
-        const char* name;
-        const char* defaultText;
-    };
-    const Expected expected[] = {
-        { "Ratio", "6.00" },        { "Threshold", "0.00" },   { "Attack", "5.00" },         { "Release", "5.00" },
-        { "A/R Select", "Manual" }, { "Output Gain", "0.00" }, { "Oversampling x4", "Off" },
-    };
-
     const auto& parameters = instance->getParameters();
-    ASSERT_EQ (parameters.size(), (int) std::size (expected) + 1);
+    ASSERT_EQ (parameters.size(), ParameterTable::count + 1);
 
-    for (int i = 0; i < (int) std::size (expected); ++i)
+    for (int i = 0; i < ParameterTable::count; ++i)
     {
-        EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << i;
-        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expected[i].defaultText) << i;
+        const auto& expected = ParameterTable::inHostOrder[i];
+        EXPECT_EQ (parameters[i]->getName (100), expected.name) << i;
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expected.defaultText) << i;
         EXPECT_TRUE (parameters[i]->isAutomatable()) << i;
     }
 
@@ -177,65 +171,39 @@ TEST (HostedPlugin, UnknownParameterIsReported)
     EXPECT_FALSE (HostedPlugin::setParameter (*instance, "Knee", "3", error));
     EXPECT_TRUE (error.contains ("unknown parameter 'Knee'")) << error;
 }
-// Steady inputs at 48 kHz after one second, with the settled outputs the
-// compressor is designed to reach.
-struct WorkedExample
+// Each worked example through the bundle, with its settings by name as a
+// host sets them: at the host rate the designed output, oversampled the same
+// within a twentieth of a dB.
+TEST (HostedPlugin, CompressesToTheWorkedExamplesAtHostRateAndOversampled)
 {
-    const char* name;
-    juce::StringArray settings;
-    float left, right;
-    float expectedLeft, expectedRight;
-};
-
-TEST (HostedPlugin, CompressesToTheWorkedExamples)
-{
-    const juce::StringArray fixedRatio4 { "A/R Select=Fixed", "Ratio=4", "Threshold=-20", "Output Gain=0" };
-    const WorkedExample examples[] = {
-        { "0.5 on both channels", fixedRatio4, 0.5f, 0.5f, 0.06047f, 0.06047f },
-        { "-0.5 on both channels", fixedRatio4, -0.5f, -0.5f, -0.05766f, -0.05766f },
-        { "0.5 on the left only", fixedRatio4, 0.5f, 0.0f, 0.06047f, 0.0f },
-        { "ratio 10, threshold 0",
-          { "A/R Select=Fixed", "Ratio=10", "Threshold=0", "Output Gain=0" },
-          0.5f,
-          0.5f,
-          0.24777f,
-          0.24777f },
-    };
+    using namespace WorkedExamples;
 
     for (const auto& example : examples)
     {
         SCOPED_TRACE (example.name);
-        auto instance = loadPlugin();
-        ASSERT_NE (instance, nullptr);
-        set (*instance, example.settings);
+        float settledLeft[2] {}, settledRight[2] {};
 
-        const auto input =
-            SignalStream::readAll (*SignalStream::constant (example.left, example.right, 48000.0, 48000));
-        const auto output = HostedPlugin::render (*instance, input, 48000.0, 512);
-        const auto last = output.getNumSamples() - 1;
-        EXPECT_NEAR (output.getSample (0, last), example.expectedLeft, 5.0e-5f);
-        EXPECT_NEAR (output.getSample (1, last), example.expectedRight, 5.0e-5f);
+        for (const bool oversampled : { false, true })
+        {
+            auto instance = loadPlugin();
+            ASSERT_NE (instance, nullptr);
+            set (*instance, { "A/R Select=Fixed", "Ratio=" + juce::String (example.ratio),
+                              "Threshold=" + juce::String (example.threshold), "Output Gain=0",
+                              juce::String ("Oversampling x4=") + (oversampled ? "On" : "Off") });
+
+            const auto input =
+                SignalStream::readAll (*SignalStream::constant (example.left, example.right, sampleRate, frames));
+            const auto output = HostedPlugin::render (*instance, input, sampleRate, blockSize);
+            const auto index = oversampled ? 1 : 0;
+            settledLeft[index] = output.getSample (0, frames - 1);
+            settledRight[index] = output.getSample (1, frames - 1);
+        }
+
+        EXPECT_NEAR (settledLeft[0], example.expectedLeft, 5.0e-5f);
+        EXPECT_NEAR (settledRight[0], example.expectedRight, 5.0e-5f);
+        EXPECT_NEAR (levelDifferenceDb (settledLeft[1], settledLeft[0]), 0.0f, oversampledToleranceDb) << "left, 4x";
+        EXPECT_NEAR (levelDifferenceDb (settledRight[1], settledRight[0]), 0.0f, oversampledToleranceDb) << "right, 4x";
     }
-}
-
-TEST (HostedPlugin, OversampledDcSettlesLikeHostRate)
-{
-    float settled[2] {};
-    const char* modes[] = { "Off", "On" };
-
-    for (int mode = 0; mode < 2; ++mode)
-    {
-        auto instance = loadPlugin();
-        ASSERT_NE (instance, nullptr);
-        set (*instance,
-             { "A/R Select=Fixed", "Ratio=4", "Threshold=-20", juce::String ("Oversampling x4=") + modes[mode] });
-        const auto input = SignalStream::readAll (*SignalStream::constant (0.5f, 0.5f, 48000.0, 48000));
-        settled[mode] = HostedPlugin::render (*instance, input, 48000.0, 512).getSample (0, 47999);
-    }
-
-    ASSERT_GT (settled[0], 0.0f);
-    ASSERT_GT (settled[1], 0.0f);
-    EXPECT_NEAR (20.0f * std::log10 (settled[1] / settled[0]), 0.0f, 0.05f);
 }
 
 TEST (HostedPlugin, HostBypassPassesAudioUnchanged)
@@ -328,7 +296,7 @@ TEST_P (HostedInFormat, BlocksThatHungTheReaderAreRefusedThroughTheWrapper)
 // interface (which reaches the plug-in both as a parameter change of the next
 // process call and through the edit controller), before and during playback.
 // The output stays finite, the plug-in's state holds no non-number, and once
-// a valid value follows, the output equals that of an instance that never saw
+// a valid value follows, the output has the same bits as that of an instance that never saw
 // the bad value. The framework clamps normalised infinities to the range's
 // end, so for those the other instance gets that end instead.
 TEST_P (HostedInFormat, NonFiniteParameterValuesNeverReachTheSound)
@@ -353,21 +321,15 @@ TEST_P (HostedInFormat, NonFiniteParameterValuesNeverReachTheSound)
         return output;
     };
 
-    const auto expectEqual = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b) {
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "channel " << channel << " at " << i;
-    };
-
     constexpr auto infinity = std::numeric_limits<float>::infinity();
     const std::pair<const char*, float> badValues[] = { { "NaN", std::numeric_limits<float>::quiet_NaN() },
                                                         { "+inf", infinity },
                                                         { "-inf", -infinity } };
 
     // Each setting, by name: the formats' hosting lists the parameters in different orders.
-    for (const auto* name :
-         { "Ratio", "Threshold", "Attack", "Release", "A/R Select", "Output Gain", "Oversampling x4" })
+    for (const auto& listed : ParameterTable::inHostOrder)
     {
+        const auto* name = listed.name;
         for (const auto& [badName, badValue] : badValues)
         {
             auto hit = loadIn (GetParam(), sampleRate, blockSize);
@@ -407,7 +369,7 @@ TEST_P (HostedInFormat, NonFiniteParameterValuesNeverReachTheSound)
                         ASSERT_TRUE (std::isfinite (during.getSample (channel, i))) << i;
                 {
                     SCOPED_TRACE ("while the bad value was set");
-                    expectEqual (during, play (*reference, 0, 8));
+                    EXPECT_TRUE (ExactFloat::sameBuffers (play (*reference, 0, 8), during));
                 }
 
                 const auto stateText = pluginStateTextOf (*hit).toLowerCase();
@@ -418,7 +380,7 @@ TEST_P (HostedInFormat, NonFiniteParameterValuesNeverReachTheSound)
                 referenceParameter.setValue (0.3f);
                 HostedPlugin::pumpMessages (5);
                 SCOPED_TRACE ("after a valid value followed");
-                expectEqual (play (*hit, 8, 8), play (*reference, 8, 8));
+                EXPECT_TRUE (ExactFloat::sameBuffers (play (*reference, 8, 8), play (*hit, 8, 8)));
             }
 
             hit->releaseResources();

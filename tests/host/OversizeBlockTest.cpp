@@ -5,6 +5,7 @@
 // own, without allocating, and with the output that the same signal gives when
 // sent in pieces of the prepared size.
 #include "AllocationCounter.h"
+#include "ExactFloat.h"
 #include "Primes.h"
 #include "HostedFormats.h"
 #include "SeededNoise.h"
@@ -85,16 +86,6 @@ std::vector<int> piecesOf (const OversizeCase& c)
     return pieces;
 }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    for (int channel = 0; channel < numChannels; ++channel)
-        if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel),
-                         sizeof (float) * (size_t) a.getNumSamples())
-            != 0)
-            return false;
-    return true;
-}
-
 class OversizeBlock : public testing::TestWithParam<OversizeCase>
 {};
 
@@ -115,8 +106,8 @@ TEST_P (OversizeBlock, IsProcessedAsPiecesOfThePreparedSize)
     auto expectedOutput = input;
     process (*wellBehaved, expectedOutput, piecesOf (c));
 
-    EXPECT_TRUE (sameBits (oversizeOutput, expectedOutput));
-    EXPECT_FALSE (sameBits (oversizeOutput, input)) << "the signal was not compressed";
+    EXPECT_TRUE (ExactFloat::sameBuffers (expectedOutput, oversizeOutput));
+    EXPECT_FALSE (ExactFloat::sameBuffers (input, oversizeOutput)) << "the signal was not compressed";
 
     oversize->releaseResources();
     wellBehaved->releaseResources();

@@ -77,13 +77,12 @@ expect_failure "a truncated preset" "truncated" "$host" describe "$bundle" --pre
 
 # describe checks a preset before it prints anything: a refused one gives the
 # reason on standard error and nothing on standard output.
-checks=$((checks + 1))
 status=0
 printed=$("$host" describe "$bundle" --preset "$work/truncated.vstpreset" 2>/dev/null) || status=$?
 if ((status == 1)) && [[ -z "$printed" ]]; then
-    echo "ok: describe prints nothing for a refused preset"
+    pass "describe prints nothing for a refused preset"
 else
-    echo "FAIL: describe with a truncated preset exited $status and printed: $printed"; failures=$((failures + 1))
+    fail "describe with a truncated preset exited $status and printed: $printed"
 fi
 
 # LV2. JUCE's LV2 hosting finds a plug-in by URI in ~/.lv2 (and the system's
@@ -137,22 +136,21 @@ expect_failure "an LV2 mode that does not exist" "one of: Fixed, Fixed/Manual, M
 expect_write_failure() {
     local description="$1" pattern="$2" existing="$3"; shift 3
     local output status=0 folder
-    checks=$((checks + 1))
     folder=$(dirname "$existing")
     cp -p "$existing" "$work/before"
     local files_before
     files_before=$(ls -A "$folder")
     output=$("$@" 2>&1) || status=$?
     if ((status != 1)); then
-        echo "FAIL: $description: exited $status: $output"; failures=$((failures + 1))
+        fail "$description: exited $status: $output"
     elif ! grep -q -- "$pattern" <<<"$output" || grep -q "^wrote" <<<"$output"; then
-        echo "FAIL: $description: no '$pattern', or a 'wrote', in: $output"; failures=$((failures + 1))
+        fail "$description: no '$pattern', or a 'wrote', in: $output"
     elif ! cmp -s "$work/before" "$existing"; then
-        echo "FAIL: $description: $(basename "$existing") changed"; failures=$((failures + 1))
+        fail "$description: $(basename "$existing") changed"
     elif [[ "$(ls -A "$folder")" != "$files_before" ]]; then
-        echo "FAIL: $description: left behind: $(ls -A "$folder")"; failures=$((failures + 1))
+        fail "$description: left behind: $(ls -A "$folder")"
     else
-        echo "ok: $description"
+        pass "$description"
     fi
 }
 
@@ -171,9 +169,7 @@ expect_failure "save-state to a full device" "$full" "$host" save-state "$bundle
 expect_failure "save-preset to a full device" "$full" "$host" save-preset "$bundle" --out /dev/full
 expect_failure "an LV2 preset to a full device" "$full" \
     "${by_uri[@]}" save-preset "$uri" --out /dev/full --name Full --uri "$uri:preset:full"
-checks=$((checks + 1))
-if [[ -c /dev/full ]]; then echo "ok: /dev/full is still a device"; else
-    echo "FAIL: /dev/full is no longer a character device"; failures=$((failures + 1)); fi
+check "/dev/full is a character device after the writes" test -c /dev/full
 
 # A full disk, while overwriting a good preset, state and WAV file.
 disk="$work/disk"
@@ -209,16 +205,14 @@ chmod 755 "$locked"
 
 # A successful overwrite replaces the contents, keeps the file's permissions
 # and leaves nothing else behind.
-checks=$((checks + 1))
 chmod 640 "$disk/Mine.vstpreset"
 files_before=$(ls -A "$disk")
 if "$host" save-preset "$bundle" --out "$disk/Mine.vstpreset" --set Ratio=7 >/dev/null \
     && "$host" describe "$bundle" --preset "$disk/Mine.vstpreset" | grep -q "Ratio *default 6.00 *value 7.00" \
     && [[ "$(stat -c %a "$disk/Mine.vstpreset")" == 640 && "$(ls -A "$disk")" == "$files_before" ]]; then
-    echo "ok: an overwritten preset has the new settings and the old permissions"
+    pass "an overwritten preset has the new settings and the old permissions"
 else
-    echo "FAIL: overwriting a preset: mode $(stat -c %a "$disk/Mine.vstpreset"), files: $(ls -A "$disk")"
-    failures=$((failures + 1))
+    fail "overwriting a preset: mode $(stat -c %a "$disk/Mine.vstpreset"), files: $(ls -A "$disk")"
 fi
 
 # The editor's picture goes the same way (it needs an X display: ctest runs
@@ -227,21 +221,19 @@ if [[ -n "${DISPLAY:-}" ]]; then
     expect_failure "snapshot to a full device" "cannot write /dev/full: No space left on device" \
         "$host" snapshot "$bundle" --out /dev/full
     expect_output "snapshot writes a PNG" "wrote 760 x 430 editor" "$host" snapshot "$bundle" --out "$disk/editor.png"
-    checks=$((checks + 1))
     if [[ "$(head -c 8 "$disk/editor.png" | od -An -tx1 | tr -d ' ')" == 89504e470d0a1a0a ]]; then
-        echo "ok: the snapshot is a PNG"
+        pass "the snapshot is a PNG"
     else
-        echo "FAIL: the snapshot is no PNG"; failures=$((failures + 1))
+        fail "the snapshot is no PNG"
     fi
     # The LV2 editor, by URI, draws the same picture as the VST3's.
     expect_output "snapshot of the LV2 by URI" "wrote 760 x 430 editor" \
         "${by_uri[@]}" snapshot "$uri" --set Ratio=3 --out "$disk/lv2-editor.png"
     "$host" snapshot "$bundle" --set Ratio=3 --out "$disk/vst3-editor.png" >/dev/null
-    checks=$((checks + 1))
     if cmp -s "$disk/lv2-editor.png" "$disk/vst3-editor.png"; then
-        echo "ok: the LV2 editor's snapshot is the VST3 editor's"
+        pass "the LV2 editor's snapshot is the VST3 editor's"
     else
-        echo "FAIL: the LV2 and VST3 editors' snapshots differ"; failures=$((failures + 1))
+        fail "the LV2 and VST3 editors' snapshots differ"
     fi
 fi
 
@@ -251,14 +243,12 @@ fi
 peak_kb() {
     /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1
 }
-checks=$((checks + 1))
 short_kb=$(peak_kb "$host" render "$bundle" --sine 1000,-6 --seconds 1 --out "$work/short.wav")
 long_kb=$(peak_kb "$host" render "$bundle" --sine 1000,-6 --seconds 100 --out "$work/long.wav")
 if [[ "$short_kb" =~ ^[0-9]+$ && "$long_kb" =~ ^[0-9]+$ ]] && ((long_kb - short_kb < 10000)); then
-    echo "ok: render memory does not grow with length ($short_kb kB for 1 s, $long_kb kB for 100 s)"
+    pass "render memory does not grow with length ($short_kb kB for 1 s, $long_kb kB for 100 s)"
 else
-    echo "FAIL: render memory grows with length: $short_kb kB for 1 s, $long_kb kB for 100 s"
-    failures=$((failures + 1))
+    fail "render memory grows with length: $short_kb kB for 1 s, $long_kb kB for 100 s"
 fi
 
 finish_checks

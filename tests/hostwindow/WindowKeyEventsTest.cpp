@@ -28,8 +28,8 @@ TEST (WindowKeyEvents, TakesKeyEventsOffJucesWindowAndBackLeavingEveryOtherEvent
     EditorTest::showOnScreen (component);
     auto& peer = *component.getPeer();
 
-    // JUCE asks for key events on every window it makes; were that to change,
-    // the editor would no longer need to take them back.
+    // JUCE asks for key events on every window it makes, which is why the
+    // editor takes them back; this checks that JUCE's side holds.
     const auto made = server.selectedEvents (windowOf (component));
     ASSERT_TRUE (made.has_value());
     EXPECT_TRUE (made->keys);

@@ -16,31 +16,28 @@ declare -A allowed=(
     [editor]="editor meter palette hostwindow processor engine"
 )
 exception="processor/Q9RAudioProcessor.cpp:editor/Q9RAudioProcessorEditor.h"
+source "$(dirname "$0")/../support/cli-checks.sh"
 
-failures=0
-checks=0
 for folder in "$source_dir"/*/; do
     layer=$(basename "$folder")
-    checks=$((checks + 1))
     if [[ -z "${allowed[$layer]+set}" ]]; then
-        echo "FAIL: source/$layer is a folder the layers do not name"; failures=$((failures + 1))
+        fail "source/$layer is a folder the layers do not name"
         continue
     fi
     # "folder/File.h" includes; a bare "File.h" is the folder's own.
-    wrong=0
+    wrong=()
     while IFS=: read -r file _ target; do
         target_layer=${target%%/*}
         relative=${file#"$source_dir"/}
         if [[ " ${allowed[$layer]} " != *" $target_layer "* && "$relative:$target" != "$exception" ]]; then
-            echo "FAIL: $relative includes $target"; wrong=1
+            wrong+=("$relative includes $target")
         fi
     done < <(grep -rHno '^#include "[a-z]*/[^"]*"' "$folder" | sed 's/#include "\(.*\)"/\1/')
-    if ((wrong)); then
-        failures=$((failures + 1))
+    if ((${#wrong[@]} > 0)); then
+        fail "source/$layer: $(printf '%s; ' "${wrong[@]}")"
     else
-        echo "ok: source/$layer"
+        pass "source/$layer"
     fi
 done
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish_checks

@@ -3,7 +3,9 @@
 // (urid:map is required, the block-length features are not), and run() with
 // blocks of any length.
 #include "AllocationCounter.h"
+#include "ExactFloat.h"
 #include "Primes.h"
+#include "SeededNoise.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -227,11 +229,10 @@ private:
 // Loud noise and a low tone, so the compressor works hard and both channels differ.
 void fillInput (Runner& runner, std::size_t frames)
 {
-    uint32_t state = 12345u;
+    SeededNoise source (12345u);
     for (std::size_t i = 0; i < frames; ++i)
     {
-        state = state * 1664525u + 1013904223u;
-        const auto noise = (float) (state >> 8) / (float) (1u << 24) * 2.0f - 1.0f;
+        const auto noise = source.next (1.0f);
         const auto tone = (float) std::sin (2.0 * 3.14159265358979323846 * 110.0 * (double) i / sampleRate);
         runner.in[0][i] = 0.7f * noise;
         runner.in[1][i] = 0.5f * tone + 0.2f * noise;
@@ -348,8 +349,7 @@ TEST_P (Lv2BlockLength, ProcessesAnyBlockLengthAsPiecesOfThePreparedLength)
     {
         const auto& expected = bounded.out[channel];
         const auto& actual = inThisHost.out[channel];
-        EXPECT_EQ (std::memcmp (expected.data(), actual.data(), frames * sizeof (float)), 0)
-            << "channel " << channel << " differs";
+        EXPECT_TRUE (ExactFloat::sameSamples (expected.data(), actual.data(), frames)) << "channel " << channel;
 
         // The comparison means something: the output is compressed signal.
         double inputEnergy = 0.0, outputEnergy = 0.0;

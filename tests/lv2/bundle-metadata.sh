@@ -18,46 +18,44 @@ preset_list="$3"
 uri="urn:tolvenmark:q9r"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+source "$(dirname "$0")/../support/cli-checks.sh"
 
 for tool in serdi lv2_validate sord_validate lv2info lv2ls nm; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+    command -v "$tool" >/dev/null || give_up "$tool is missing (scripts/install-deps.sh installs it)"
 done
 
 "$cmake" --install "$build_dir" --component lv2 --prefix "$work/prefix" >/dev/null
 bundle="$work/prefix/lib/lv2/Q9R.lv2"
 preset_bundle="$work/prefix/lib/lv2/Q9R-presets.lv2"
 ttl_files=("$bundle"/*.ttl "$preset_bundle"/*.ttl)
-[[ "$(cd "$bundle" && ls | sort | tr '\n' ' ')" == "dsp.ttl libQ9R.so manifest.ttl ui.ttl " ]] \
-    || fail "the installed bundle holds: $(ls "$bundle")"
+expect_same "the installed bundle's files" "$(cd "$bundle" && ls | sort | tr '\n' ' ')" \
+    "dsp.ttl libQ9R.so manifest.ttl ui.ttl "
 
 # The factory presets' names, in the order of the list the build writes them from.
 mapfile -t preset_names < <(grep -v '^#' "$preset_list" | cut -d'|' -f1 | sed 's/[[:space:]]*$//' | grep .)
-((${#preset_names[@]} >= 6)) || fail "only ${#preset_names[@]} presets in $preset_list"
-[[ "$(ls "$preset_bundle" | grep -c '\.ttl$')" == "$((${#preset_names[@]} + 1))" ]] \
-    || fail "the installed preset bundle holds: $(ls "$preset_bundle")"
+check "at least 6 presets in $preset_list (${#preset_names[@]})" test "${#preset_names[@]}" -ge 6
+expect_same "Turtle files in the installed preset bundle, one a preset and the manifest" \
+    "$(ls "$preset_bundle" | grep -c '\.ttl$')" "$((${#preset_names[@]} + 1))"
 
 echo "== Turtle syntax (serdi) =="
 for file in "${ttl_files[@]}"; do
     name="$(basename "$(dirname "$file")")/$(basename "$file")"
-    if serdi -q "$file" >/dev/null; then ok "$name parses"; else fail "$name does not parse"; fi
+    if serdi -q "$file" >/dev/null; then pass "$name parses"; else fail "$name does not parse"; fi
 done
 # The syntax check itself must be able to fail: a truncated file is refused.
 head -c 200 "$bundle/dsp.ttl" >"$work/truncated.ttl"
-if serdi -q "$work/truncated.ttl" >/dev/null 2>&1; then fail "serdi accepted a truncated file"; fi
+if serdi -q "$work/truncated.ttl" >/dev/null 2>&1; then fail "serdi accepted a truncated file"; else pass "serdi refuses a truncated file"; fi
 
 echo "== LV2 schema (lv2_validate) =="
 if lv2_validate "${ttl_files[@]}" >"$work/validate.log" 2>&1 && grep -q "^Found 0 errors" "$work/validate.log"; then
-    ok "no schema errors"
+    pass "no schema errors"
 else
     cat "$work/validate.log"
     fail "lv2_validate found errors"
 fi
 
 # The bundle as hosts see it, with LV2's core description beside it for the
-# class names (LV2 hosts always have it installed).
+# class names (every LV2 host has it installed).
 mkdir "$work/lv2"
 ln -s "$bundle" "$work/lv2/Q9R.lv2"
 ln -s "$preset_bundle" "$work/lv2/Q9R-presets.lv2"
@@ -65,13 +63,13 @@ ln -s /usr/lib/lv2/core.lv2 "$work/lv2/core.lv2"
 export LV2_PATH="$work/lv2"
 
 echo "== lilv (lv2ls, lv2info) =="
-[[ "$(lv2ls)" == "$uri" ]] || fail "lv2ls lists: $(lv2ls)"
+expect_same "lv2ls lists the plug-in alone" "$(lv2ls)" "$uri"
 lv2info "$uri" >"$work/info.txt"
 expect_line() {
-    if grep -qE "$1" "$work/info.txt"; then ok "lv2info: $2"; else fail "lv2info shows no '$1'"; fi
+    if grep -qE "$1" "$work/info.txt"; then pass "lv2info: $2"; else fail "lv2info shows no '$1'"; fi
 }
 expect_no_line() {
-    if grep -qE "$1" "$work/info.txt"; then fail "lv2info shows: $(grep -E "$1" "$work/info.txt")"; else ok "$2"; fi
+    if grep -qE "$1" "$work/info.txt"; then fail "lv2info shows: $(grep -E "$1" "$work/info.txt")"; else pass "$2"; fi
 }
 expect_line "^\s+Name:\s+Q9R$" "name"
 expect_line "^\s+Class:\s+Compressor Plugin$" "class"
@@ -87,13 +85,13 @@ features_under() {
 }
 required=$(features_under "Required Features")
 if [[ "$required" == "http://lv2plug.in/ns/ext/urid#map " ]]; then
-    ok "lv2info: requires urid:map only"
+    pass "lv2info: requires urid:map only"
 else
     fail "lv2info lists the required features: $required"
 fi
 optional=$(features_under "Optional Features")
 if [[ "$optional" == "http://lv2plug.in/ns/ext/options#options http://lv2plug.in/ns/lv2core#hardRTCapable " ]]; then
-    ok "lv2info: opts:options and hardRTCapable optional"
+    pass "lv2info: opts:options and hardRTCapable optional"
 else
     fail "lv2info lists the optional features: $optional"
 fi
@@ -104,7 +102,7 @@ listed=$(awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } l
     "$work/info.txt" | sort)
 expected=$(printf '%s\n' "${preset_names[@]}" | sort)
 if [[ "$listed" == "$expected" ]]; then
-    ok "lv2info lists the ${#preset_names[@]} factory presets by name, and no other"
+    pass "lv2info lists the ${#preset_names[@]} factory presets by name, and no other"
 else
     fail "lv2info lists the presets:"$'\n'"$listed"$'\n'"not:"$'\n'"$expected"
 fi
@@ -122,7 +120,7 @@ while read -r slug name; do
         && grep -qF "$preset <http://lv2plug.in/ns/lv2core#appliesTo> <$uri> ." <<<"$triples" \
         && grep -qF "<$uri:StateString> \"" <<<"$triples" \
         && grep -qF "$preset <http://www.w3.org/2000/01/rdf-schema#seeAlso> <file://$file> ." <<<"$manifest"; then
-        ok "$name is $preset"
+        pass "$name is $preset"
     else
         fail "no preset $preset labelled '$name' in $slug.ttl and the manifest"
     fi
@@ -141,7 +139,7 @@ echo "== parameters =="
 serdi -q -o ntriples "$bundle/dsp.ttl" >"$work/dsp.nt"
 for id in ratio threshold attack release arMode outputGain oversamplingX4; do
     if grep -qF "<$uri:$id> <http://lv2plug.in/ns/lv2core#symbol> \"$id\" ." "$work/dsp.nt"; then
-        ok "parameter $uri:$id"
+        pass "parameter $uri:$id"
     else
         fail "no parameter $uri:$id with symbol $id"
     fi
@@ -150,21 +148,17 @@ done
 for option in maxBlockLength nominalBlockLength; do
     if grep -qF "<$uri> <http://lv2plug.in/ns/ext/options#supportedOption> <http://lv2plug.in/ns/ext/buf-size#$option> ." \
         "$work/dsp.nt"; then
-        ok "supports the option bufs:$option"
+        pass "supports the option bufs:$option"
     else
         fail "bufs:$option is not a supported option"
     fi
 done
 parameters=$(grep -c "<http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://lv2plug.in/ns/lv2core#Parameter> \.$" \
     "$work/dsp.nt" || true)
-((parameters == 7)) || fail "dsp.ttl declares $parameters parameters, not 7"
+expect_same "parameters dsp.ttl declares" "$parameters" 7
 
 echo "== exported symbols =="
 exports=$(nm -D --defined-only "$bundle/libQ9R.so" | awk '{ print $3 }' | sort | tr '\n' ' ')
-if [[ "$exports" == "lv2_descriptor lv2ui_descriptor " ]]; then ok "exports $exports"; else fail "exports: $exports"; fi
+if [[ "$exports" == "lv2_descriptor lv2ui_descriptor " ]]; then pass "exports $exports"; else fail "exports: $exports"; fi
 
-if ((failures > 0)); then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+finish_checks

@@ -47,12 +47,13 @@ stop_all() {
     fi
 }
 trap 'stop_all; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/cli-checks.sh"
+# die MESSAGE: the run cannot go on; the logs so far, then the count.
 die() {
-    echo "FAIL: $*"
     for log in "$work"/*.log; do
         [[ -s "$log" ]] && { echo "--- $(basename "$log")"; tail -n 30 "$log"; }
     done
-    exit 1
+    give_up "$@"
 }
 
 for tool in jackd jack_wait jack_bufsize jalv; do
@@ -95,7 +96,7 @@ for block in "$declared_block" "$long_block"; do
         >"$work/probe-$block.log" 2>&1 || die "the probe failed at a block length of $block"
     cat "$work/probe-$block.log"
     grep -q "block $block frames" "$work/probe-$block.log" || die "JACK did not run blocks of $block frames"
-    kill -0 "$jalv_pid" 2>/dev/null || die "jalv is no longer running"
+    kill -0 "$jalv_pid" 2>/dev/null || die "jalv quit before the measurement"
 done
 stop_all
 # jalv writes its log when it quits.
@@ -104,15 +105,6 @@ grep -q "^ratio = 4" "$work/jalv.log" && grep -q "^threshold = -20" "$work/jalv.
 grep -q "^Block length: $declared_block frames" "$work/jalv.log" \
     || die "jalv did not declare a block length of $declared_block"
 
-failures=0
-check() {
-    if awk -v a="$2" -v b="$3" -v t="$tolerance_db" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; then
-        echo "ok: $1: LV2 in jalv $2 dBFS, VST3 $3 dBFS"
-    else
-        echo "FAIL: $1: LV2 in jalv $2 dBFS, VST3 $3 dBFS"
-        failures=$((failures + 1))
-    fi
-}
 declare -A measured
 for level in "${levels[@]}"; do
     reference=$("$host" render "$vst3_bundle" --sine "1000,$level" --seconds "$seconds" --rate "$rate" \
@@ -122,20 +114,17 @@ for level in "${levels[@]}"; do
         line=$(grep "^segment $level.00 output RMS" "$work/probe-$block.log") \
             || die "no measurement for $level dBFS at a block length of $block"
         read -r _ _ _ _ left right _ <<<"$line"
-        check "$level dBFS sine, blocks of $block, left" "$left" "$reference"
-        check "$level dBFS sine, blocks of $block, right" "$right" "$reference"
+        expect_near "$level dBFS sine, blocks of $block, left: LV2 in jalv against VST3 (dBFS)" \
+            "$left" "$reference" "$tolerance_db"
+        expect_near "$level dBFS sine, blocks of $block, right: LV2 in jalv against VST3 (dBFS)" \
+            "$right" "$reference" "$tolerance_db"
         measured[$level]=$left
     done
 done
 
 # The input rises by 20 dB; a ratio of 4 above the threshold lets much less through.
 rise=$(awk -v a="${measured[-6]}" -v b="${measured[-26]}" 'BEGIN { printf "%.2f", a - b }')
-if awk -v r="$rise" 'BEGIN { exit !(r > 0 && r < 10) }'; then
-    echo "ok: the output rises by $rise dB for 20 dB more input"
-else
-    echo "FAIL: the output rises by $rise dB for 20 dB more input"
-    failures=$((failures + 1))
-fi
+check "the output rises by $rise dB for 20 dB more input (more than 0, less than 10)" \
+    awk -v r="$rise" 'BEGIN { exit !(r > 0 && r < 10) }'
 
-((failures == 0)) || exit 1
-echo "all passed"
+finish_checks

@@ -31,7 +31,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/cli-checks.sh"
 
 "$pack" "$cmake" "$build_dir" "$files_dir" "$work/$name.tar.xz" >"$work/pack.log" 2>&1 \
-    || { cat "$work/pack.log"; echo "FAIL: the tarball could not be packed"; exit 1; }
+    || { cat "$work/pack.log"; give_up "the tarball could not be packed"; }
 tar -xJf "$work/$name.tar.xz" -C "$work"
 unpacked="$work/$name"
 
@@ -110,11 +110,11 @@ render_both() {
     local settings=(--sine 1000,-6 --seconds 0.5 "$@")
     in_root "$host" render "$plugin" "${settings[@]}" --out "/tmp/$name.wav" >"$work/$name-root.log" 2>&1
     HOME="$work/home" "$build_host" render "$build_plugin" "${settings[@]}" --out "$work/$name.wav" >"$work/$name.log" 2>&1
-    checks=$((checks + 1))
     if [[ -s "$work/$name.wav" ]] && cmp -s "$root/tmp/$name.wav" "$work/$name.wav"; then
-        echo "ok: $name renders the same bits in the root"
+        pass "$name renders the same bits in the root"
     else
-        echo "FAIL: $name in the root:"; cat "$work/$name-root.log"; failures=$((failures + 1))
+        cat "$work/$name-root.log"
+        fail "$name renders other bits in the root, or none"
     fi
 }
 mkdir -p "$work/home/.lv2"
@@ -129,13 +129,11 @@ expect_output "the LV2 instantiates for hosts that offer urid:map alone" "PASSED
 settings=(--set Ratio=4 --set Threshold=-5 --set "Oversampling x4=On" --sine 1000,-6 --seconds 1)
 in_root "$host" snapshot "$vst3" "${settings[@]}" --out /tmp/editor.png >"$work/snapshot-root.log" 2>&1
 HOME="$work/home" "$build_host" snapshot "$build_vst3" "${settings[@]}" --out "$work/editor.png" >"$work/snapshot.log" 2>&1
-checks=$((checks + 1))
 if [[ -s "$work/editor.png" ]] && cmp -s "$root/tmp/editor.png" "$work/editor.png"; then
-    echo "ok: the editor draws the same picture in the root, with no font installed"
+    pass "the editor draws the same picture in the root, with no font installed"
 else
-    echo "FAIL: the editor's picture in the root differs from the one outside:"
     cat "$work/snapshot-root.log" "$work/snapshot.log"
-    failures=$((failures + 1))
+    fail "the editor's picture in the root differs from the one outside"
     [[ -n "${Q9R_KEEP_PICTURES:-}" ]] && cp "$root/tmp/editor.png" "$Q9R_KEEP_PICTURES/editor-in-bare-root.png"
 fi
 finish_checks

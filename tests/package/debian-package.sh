@@ -17,31 +17,35 @@ arch="$3"
 emulator=("${@:4}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/cli-checks.sh"
 
 (cd "$build_dir" && "$cpack" --config CPackConfig.cmake -B "$work/out" >"$work/cpack.log") \
-    || { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/out/q9r_*-1_"$arch".deb)
-echo "packed $(basename "$deb")"
+    || { cat "$work/cpack.log"; give_up "cpack could not pack the build"; }
+deb=$(ls "$work"/out/q9r_*-1_"$arch".deb) || give_up "cpack wrote no package for $arch"
+pass "packed $(basename "$deb")"
 
 echo "== built for $arch =="
 case "$arch" in
     amd64) vst3_folder=x86_64-linux machine="X86-64" triplet=x86_64-linux-gnu ;;
     arm64) vst3_folder=aarch64-linux machine="AArch64" triplet=aarch64-linux-gnu ;;
-    *) echo "no checks for the architecture $arch"; exit 1 ;;
+    *) give_up "no checks for the architecture $arch" ;;
 esac
-[[ "$(dpkg-deb -f "$deb" Architecture)" == "$arch" ]] || { echo "the package is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
+expect_same "the package's architecture" "$(dpkg-deb -f "$deb" Architecture)" "$arch"
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -E "\.so$|bin/" | tee "$work/binaries"
-grep -qx "./usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so" "$work/binaries"
-grep -qx "./usr/lib/lv2/Q9R.lv2/libQ9R.so" "$work/binaries"
+check "the package holds the VST3 library" grep -qx "./usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so" "$work/binaries"
+check "the package holds the LV2 library" grep -qx "./usr/lib/lv2/Q9R.lv2/libQ9R.so" "$work/binaries"
 dpkg-deb -x "$deb" "$work/contents"
 binaries=(usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so usr/lib/lv2/Q9R.lv2/libQ9R.so usr/bin/q9r-host)
 for binary in "${binaries[@]}"; do
-    readelf -h "$work/contents/$binary" | grep -q "Machine: *.*$machine" \
-        || { echo "$binary is not an $machine ELF file:"; readelf -h "$work/contents/$binary"; exit 1; }
+    if readelf -h "$work/contents/$binary" | grep -q "Machine: *.*$machine"; then
+        pass "$binary is an $machine ELF file"
+    else
+        readelf -h "$work/contents/$binary"
+        fail "$binary is not an $machine ELF file"
+    fi
 done
 
 echo "== every binary loads on any current distribution =="
-source "$(dirname "$0")/../support/cli-checks.sh"
 source "$(dirname "$0")/portable-elf.sh"
 for binary in "${binaries[@]}"; do
     check_portable_binary "$binary" "$work/contents/$binary"
@@ -74,11 +78,10 @@ for field in Depends Recommends; do
             for package in $alternatives; do
                 [[ " $(echo ${release_packages[$release]}) " == *" $package "* ]] && found=$package
             done
-            checks=$((checks + 1))
             if [[ -n "$found" ]]; then
-                echo "ok: $field '$alternatives': $release has $found"
+                pass "$field '$alternatives': $release has $found"
             else
-                echo "FAIL: $field '$alternatives': $release has none of them"; failures=$((failures + 1))
+                fail "$field '$alternatives': $release has none of them"
             fi
         done
     done < <(relations "$field")
@@ -88,24 +91,21 @@ done
 for binary in "${binaries[@]}"; do
     while read -r soname; do
         owner=$(dpkg -S "*/$triplet/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
-        checks=$((checks + 1))
         if [[ -n "$owner" && " $(relations Depends | tr '\n' ' ') " == *" $owner "* ]]; then
-            echo "ok: $soname (needed by $(basename "$binary")) comes with $owner, a dependency"
+            pass "$soname (needed by $(basename "$binary")) comes with $owner, a dependency"
         else
-            echo "FAIL: $soname (needed by $(basename "$binary")) comes with '${owner:-no package}', which the Depends do not name"
-            failures=$((failures + 1))
+            fail "$soname (needed by $(basename "$binary")) comes with '${owner:-no package}', which the Depends do not name"
         fi
     done < <(readelf -d -W "$work/contents/$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 done
-finish_checks
 
 echo "== lintian =="
-lintian --fail-on error "$deb"
+check "lintian finds no errors" lintian --fail-on error "$deb"
 
 echo "== apt resolves the dependencies =="
 (cd "$(dirname "$deb")" && apt-get install --simulate "./$(basename "$deb")" >"$work/apt.log" 2>&1) \
-    || { cat "$work/apt.log"; exit 1; }
-grep -E "^(Inst|Conf) q9r(:$arch)? " "$work/apt.log"
+    || { cat "$work/apt.log"; give_up "apt cannot install the package"; }
+check "apt would install and configure q9r" grep -E "^(Inst|Conf) q9r(:$arch)? " "$work/apt.log"
 
 echo "== install into a scratch root =="
 root="$work/root"
@@ -116,46 +116,49 @@ dpkg_root=(dpkg --instdir="$root" --admindir="$admin" --log=/dev/null --force-no
 # The scratch root has none of the dependencies; apt checked them above. Its
 # dpkg knows only this machine's architecture until told of the package's.
 [[ "$arch" == "$(dpkg --print-architecture)" ]] || "${dpkg_root[@]}" --add-architecture "$arch"
-"${dpkg_root[@]}" --force-depends -i "$deb"
+"${dpkg_root[@]}" --force-depends -i "$deb" || give_up "dpkg cannot install the package into the scratch root"
 
 host=("${emulator[@]}" "$root/usr/bin/q9r-host")
 bundle="$root/usr/lib/vst3/Q9R.vst3"
-"${host[@]}" --version
-"${host[@]}" render "$bundle" --sine 1000,-6 --seconds 1 --set Ratio=4 --set Threshold=-20 | grep "level change"
+expect_output "the installed q9r-host tells its version" "." "${host[@]}" --version
+expect_output "the installed q9r-host renders through the installed bundle" "level change" \
+    "${host[@]}" render "$bundle" --sine 1000,-6 --seconds 1 --set Ratio=4 --set Threshold=-20
 
 presets=("$root"/usr/share/vst3/presets/Tolvenmark/Q9R/*.vstpreset)
-((${#presets[@]} >= 6)) || { echo "only ${#presets[@]} presets installed"; exit 1; }
+check "at least 6 presets installed (${#presets[@]})" test "${#presets[@]}" -ge 6
 for preset in "${presets[@]}"; do
-    "${host[@]}" describe "$bundle" --preset "$preset" >/dev/null
-    echo "loaded $(basename "$preset")"
+    if "${host[@]}" describe "$bundle" --preset "$preset" >/dev/null; then
+        pass "loads $(basename "$preset")"
+    else
+        fail "cannot load $(basename "$preset")"
+    fi
 done
 for file in manifest.ttl dsp.ttl ui.ttl libQ9R.so; do
-    test -s "$root/usr/lib/lv2/Q9R.lv2/$file"
+    check "the installed LV2 bundle holds $file" test -s "$root/usr/lib/lv2/Q9R.lv2/$file"
 done
-LV2_PATH="$root/usr/lib/lv2" lv2ls | grep -qx "urn:tolvenmark:q9r"
+expect_same "lv2ls lists the installed plug-in" "$(LV2_PATH="$root/usr/lib/lv2" lv2ls)" "urn:tolvenmark:q9r"
 # lv2info prints each preset's label on a line of its own below "Presets:".
 lv2_presets=$(LV2_PATH="$root/usr/lib/lv2" lv2info urn:tolvenmark:q9r \
     | awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } listing { count++ } END { print count + 0 }')
-((lv2_presets == ${#presets[@]})) || { echo "lilv lists $lv2_presets LV2 presets, not ${#presets[@]}"; exit 1; }
-echo "lilv lists $lv2_presets LV2 presets"
-test -s "$root/usr/share/man/man1/q9r-host.1.gz"
-test -s "$root/usr/share/doc/q9r/copyright"
-test -s "$root/usr/share/doc/q9r/changelog.Debian.gz"
+expect_same "LV2 presets lilv lists, as many as VST3 presets" "$lv2_presets" "${#presets[@]}"
+for file in share/man/man1/q9r-host.1.gz share/doc/q9r/copyright share/doc/q9r/changelog.Debian.gz; do
+    check "the package installs /usr/$file" test -s "$root/usr/$file"
+done
 
 echo "== remove =="
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | grep -v '/$' >"$work/files"
-"${dpkg_root[@]}" --purge q9r
-left=0
+check "dpkg purges q9r from the scratch root" "${dpkg_root[@]}" --purge q9r
+left=()
 while read -r file; do
     if [[ -e "$root$file" || -L "$root$file" ]]; then
-        echo "left behind: $file"
-        left=1
+        left+=("$file")
     fi
 done <"$work/files"
-if [[ -n "$(find "$root" -path "$admin" -prune -o -type f -print)" ]]; then
-    echo "files left in the scratch root:"
-    find "$root" -path "$admin" -prune -o -type f -print
-    left=1
+mapfile -t -O "${#left[@]}" left < <(find "$root" -path "$admin" -prune -o -type f -print)
+if ((${#left[@]} == 0)); then
+    pass "removed $(wc -l <"$work/files") files, none left"
+else
+    fail "left behind after removal: ${left[*]}"
 fi
-((left == 0))
-echo "removed $(wc -l <"$work/files") files, none left"
+
+finish_checks

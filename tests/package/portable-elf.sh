@@ -20,22 +20,20 @@ check_portable_binary() {
     for soname in "${needed[@]}"; do
         [[ "$portable_sonames" == *" $soname "* ]] || foreign+=("$soname")
     done
-    checks=$((checks + 1))
     if ((${#needed[@]} == 0)); then
-        echo "FAIL: $name: no needed libraries found (is it a dynamic ELF file?)"; failures=$((failures + 1))
+        fail "$name: no needed libraries found (is it a dynamic ELF file?)"
     elif ((${#foreign[@]})); then
-        echo "FAIL: $name needs ${foreign[*]}, which not every distribution ships under that name"; failures=$((failures + 1))
+        fail "$name needs ${foreign[*]}, which not every distribution ships under that name"
     else
-        echo "ok: $name needs only ${needed[*]}"
+        pass "$name needs only ${needed[*]}"
     fi
     for ceiling in "${portable_symbol_ceilings[@]}"; do
         prefix=${ceiling%_*}
         highest=$(readelf -V -W "$file" | grep -o "Name: ${prefix}_[0-9.]*" | sed 's/Name: //' | sort -V | tail -n 1)
-        checks=$((checks + 1))
         if [[ -n "$highest" && "$(printf '%s\n%s\n' "$highest" "$ceiling" | sort -V | tail -n 1)" != "$ceiling" ]]; then
-            echo "FAIL: $name asks for $highest, newer than $ceiling"; failures=$((failures + 1))
+            fail "$name asks for $highest, newer than $ceiling"
         else
-            echo "ok: $name asks for ${highest:-no ${prefix}_ version}, at most $ceiling"
+            pass "$name asks for ${highest:-no ${prefix}_ version}, at most $ceiling"
         fi
     done
 }

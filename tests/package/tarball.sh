@@ -30,25 +30,17 @@ source "$(dirname "$0")/../support/cli-checks.sh"
 expect_true() {
     local description="$1" output
     shift
-    checks=$((checks + 1))
-    if output=$("$@" 2>&1); then
-        echo "ok: $description"
-    else
-        echo "FAIL: $description: $output"
-        failures=$((failures + 1))
-    fi
+    if output=$("$@" 2>&1); then pass "$description"; else fail "$description: $output"; fi
 }
 
 # expect_unchanged DESCRIPTION AFTER BEFORE: two snapshots are equal; the
 # difference is shown when they are not.
 expect_unchanged() {
-    checks=$((checks + 1))
     if [[ "$2" == "$3" ]]; then
-        echo "ok: $1"
+        pass "$1"
     else
-        echo "FAIL: $1:"
         diff <(echo "$3") <(echo "$2") | head -20
-        failures=$((failures + 1))
+        fail "$1 (the difference above)"
     fi
 }
 

@@ -7,6 +7,8 @@
 
 namespace
 {
+using ParameterAccess::parameter;
+using ParameterAccess::plainValue;
 using ProcessorFixture::noiseBuffer;
 using ProcessorFixture::run;
 
@@ -22,16 +24,6 @@ struct BadValue
     float value;
 };
 const BadValue badValues[] = { { "NaN", nan }, { "+inf", infinity }, { "-inf", -infinity } };
-
-juce::RangedAudioParameter& parameter (Q9RAudioProcessor& processor, const char* id)
-{
-    return *processor.parameters.getParameter (id);
-}
-
-float plainValue (Q9RAudioProcessor& processor, const char* id)
-{
-    return processor.parameters.getRawParameterValue (id)->load();
-}
 
 juce::String savedText (Q9RAudioProcessor& processor)
 {
@@ -90,7 +82,7 @@ TEST (NonFiniteParameters, NaNKeepsTheLastValueAndInfinitiesStayInRange)
 
                 if (std::isnan (bad.value))
                 {
-                    EXPECT_EQ (after, before);
+                    EXPECT_TRUE (ProcessorFixture::sameFloatBits (before, after));
                     EXPECT_EQ (p.getCurrentValueAsText(), textBefore);
                 }
 
@@ -131,8 +123,8 @@ TEST (NonFiniteParameters, EveryGridValueIsKeptExactly)
             const auto kept = plainValue (processor, id);
             const auto keptNormalised = p.getValue();
             p.setValueNotifyingHost (nan);
-            ASSERT_EQ (plainValue (processor, id), kept) << id << " step " << step;
-            ASSERT_EQ (p.getValue(), keptNormalised) << id << " step " << step;
+            ASSERT_TRUE (ProcessorFixture::sameFloatBits (kept, plainValue (processor, id))) << id << " step " << step;
+            ASSERT_TRUE (ProcessorFixture::sameFloatBits (keptNormalised, p.getValue())) << id << " step " << step;
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "ParameterAccess.h"
+#include "ParameterTable.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 
@@ -9,42 +10,36 @@ namespace
 using ParameterAccess::parameter;
 using ParameterAccess::plainValue;
 
-struct ParameterCase
+// Every parameter, in the order hosts list them, with its identifier, name,
+// range, default and default text.
+TEST (Parameters, InHostOrderWithRangesDefaultsAndTexts)
 {
-    const char* id;
-    const char* name;
-    float minimum, maximum, defaultValue, normalisedDefault;
-    const char* defaultText;
-};
-
-TEST (Parameters, RangesDefaultsAndTexts)
-{
-    const ParameterCase cases[] = {
-        { ParamIds::ratio, "Ratio", 2.0f, 10.0f, 6.0f, 0.5f, "6.00" },
-        { ParamIds::threshold, "Threshold", -40.0f, 10.0f, 0.0f, 0.8f, "0.00" },
-        { ParamIds::attack, "Attack", 0.0f, 10.0f, 5.0f, 0.5f, "5.00" },
-        { ParamIds::release, "Release", 0.0f, 10.0f, 5.0f, 0.5f, "5.00" },
-        { ParamIds::arMode, "A/R Select", 0.0f, 2.0f, 2.0f, 1.0f, "Manual" },
-        { ParamIds::outputGain, "Output Gain", -24.0f, 24.0f, 0.0f, 0.5f, "0.00" },
-        { ParamIds::oversamplingX4, "Oversampling x4", 0.0f, 1.0f, 0.0f, 0.0f, "Off" },
-    };
-
     Q9RAudioProcessor processor;
-    for (const auto& c : cases)
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), ParameterTable::count);
+
+    for (int index = 0; index < ParameterTable::count; ++index)
     {
+        const auto& c = ParameterTable::inHostOrder[index];
+        SCOPED_TRACE (juce::String ("index ") + juce::String (index) + ", " + c.id);
+
+        auto* listed = dynamic_cast<juce::RangedAudioParameter*> (parameters[index]);
+        ASSERT_NE (listed, nullptr);
+        EXPECT_EQ (listed->getParameterID(), c.id);
+        EXPECT_EQ (listed->getName (100), c.name);
+
         auto& p = parameter (processor, c.id);
         const auto range = p.getNormalisableRange();
-        EXPECT_EQ (p.getName (100), c.name) << c.id;
-        EXPECT_EQ (range.start, c.minimum) << c.id;
-        EXPECT_EQ (range.end, c.maximum) << c.id;
-        EXPECT_EQ (range.skew, 1.0f) << c.id;
-        EXPECT_NEAR (p.getDefaultValue(), c.normalisedDefault, 1.0e-6f) << c.id;
-        EXPECT_EQ (plainValue (processor, c.id), c.defaultValue) << c.id;
-        EXPECT_EQ (p.getCurrentValueAsText(), c.defaultText) << c.id;
-        EXPECT_EQ (p.getLabel(), "") << c.id;
-        EXPECT_TRUE (p.isAutomatable()) << c.id;
-        EXPECT_FALSE (p.isMetaParameter()) << c.id;
-        EXPECT_EQ (p.getVersionHint(), 0) << c.id;
+        EXPECT_EQ (range.start, c.minimum);
+        EXPECT_EQ (range.end, c.maximum);
+        EXPECT_EQ (range.skew, 1.0f);
+        EXPECT_NEAR (p.getDefaultValue(), c.normalisedDefault, 1.0e-6f);
+        EXPECT_EQ (plainValue (processor, c.id), c.defaultValue);
+        EXPECT_EQ (p.getCurrentValueAsText(), c.defaultText);
+        EXPECT_EQ (p.getLabel(), "");
+        EXPECT_TRUE (p.isAutomatable());
+        EXPECT_FALSE (p.isMetaParameter());
+        EXPECT_EQ (p.getVersionHint(), 0);
     }
 }
 

@@ -1,17 +1,10 @@
 #include "ProcessorFixture.h"
+#include "WorkedExamples.h"
 
 using namespace ProcessorFixture;
 
 namespace
 {
-void useWorkedExampleSettings (Q9RAudioProcessor& processor)
-{
-    setPlain (processor, ParamIds::arMode, 0.0f);
-    setPlain (processor, ParamIds::ratio, 4.0f);
-    setPlain (processor, ParamIds::threshold, -20.0f);
-    setPlain (processor, ParamIds::outputGain, 0.0f);
-}
-
 TEST (Processing, SilencePublishesNoReductionAndLoudAudioStaysAboveTheCellFloor)
 {
     Q9RAudioProcessor processor;
@@ -28,33 +21,45 @@ TEST (Processing, SilencePublishesNoReductionAndLoudAudioStaysAboveTheCellFloor)
     EXPECT_GE (lowest, -42.15f);
 }
 
-TEST (Processing, WorkedExampleAtHostRate)
+// Each worked example at the host rate settles to the designed output and
+// gain reduction; oversampled it settles to the same within a twentieth of a dB.
+TEST (Processing, WorkedExamplesAtHostRateAndOversampled)
 {
-    Q9RAudioProcessor processor;
-    useWorkedExampleSettings (processor);
-    processor.prepareToPlay (48000.0, 512);
+    using namespace WorkedExamples;
 
-    const auto output = run (processor, constantBuffer (0.5f, 0.5f, 48000), 512);
-    EXPECT_NEAR (processor.gainReductionDb.load(), -18.63f, 0.005f);
-    EXPECT_NEAR (output.getSample (0, 47999), 0.06047f, 5.0e-6f);
-    EXPECT_NEAR (output.getSample (1, 47999), 0.06047f, 5.0e-6f);
-}
-
-TEST (Processing, OversampledDcSettlesToTheSameReduction)
-{
-    float settled[2] {};
-    for (const bool oversampled : { false, true })
+    for (const auto& example : examples)
     {
-        Q9RAudioProcessor processor;
-        useWorkedExampleSettings (processor);
-        setPlain (processor, ParamIds::oversamplingX4, oversampled ? 1.0f : 0.0f);
-        processor.prepareToPlay (48000.0, 512);
-        run (processor, constantBuffer (0.5f, 0.5f, 48000), 512);
-        settled[oversampled ? 1 : 0] = processor.gainReductionDb.load();
-    }
+        SCOPED_TRACE (example.name);
+        float settledLeft[2] {}, settledRight[2] {}, reductionDb[2] {};
 
-    EXPECT_NEAR (settled[0], -18.63f, 0.005f);
-    EXPECT_NEAR (settled[1], settled[0], 0.05f);
+        for (const bool oversampled : { false, true })
+        {
+            Q9RAudioProcessor processor;
+            setPlain (processor, ParamIds::arMode, 0.0f);
+            setPlain (processor, ParamIds::outputGain, 0.0f);
+            setPlain (processor, ParamIds::ratio, example.ratio);
+            setPlain (processor, ParamIds::threshold, example.threshold);
+            setPlain (processor, ParamIds::oversamplingX4, oversampled ? 1.0f : 0.0f);
+            processor.prepareToPlay (sampleRate, blockSize);
+
+            const auto output = run (processor, constantBuffer (example.left, example.right, frames), blockSize);
+            const auto index = oversampled ? 1 : 0;
+            settledLeft[index] = output.getSample (0, frames - 1);
+            settledRight[index] = output.getSample (1, frames - 1);
+            reductionDb[index] = processor.gainReductionDb.load();
+        }
+
+        EXPECT_NEAR (settledLeft[0], example.expectedLeft, 5.0e-6f);
+        EXPECT_NEAR (settledRight[0], example.expectedRight, 5.0e-6f);
+        if (example.reductionDb)
+        {
+            EXPECT_NEAR (reductionDb[0], *example.reductionDb, reductionToleranceDb);
+        }
+
+        EXPECT_NEAR (levelDifferenceDb (settledLeft[1], settledLeft[0]), 0.0f, oversampledToleranceDb) << "left, 4x";
+        EXPECT_NEAR (levelDifferenceDb (settledRight[1], settledRight[0]), 0.0f, oversampledToleranceDb) << "right, 4x";
+        EXPECT_NEAR (reductionDb[1], reductionDb[0], oversampledToleranceDb) << "gain reduction, 4x";
+    }
 }
 
 TEST (Processing, BeforePrepareTheModelOutputsSilence)
@@ -138,7 +143,7 @@ TEST (Processing, OversizedBlocksMatchBlocksOfThePreparedSize)
         }
 
         expectBuffersEqual (outputs[0], outputs[1]);
-        EXPECT_EQ (lowest[0], lowest[1]);
+        EXPECT_TRUE (sameFloatBits (lowest[0], lowest[1]));
     }
 }
 

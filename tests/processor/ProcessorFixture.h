@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ExactFloat.h"
 #include "ParameterAccess.h"
-#include "engine/FloatBits.h"
+#include "SeededNoise.h"
 #include "processor/ParamIds.h"
 #include "processor/Q9RAudioProcessor.h"
 
@@ -14,13 +15,8 @@
 // Helpers for driving the processor's audio callbacks directly.
 namespace ProcessorFixture
 {
+using ExactFloat::sameFloatBits;
 using ParameterAccess::setPlain;
-
-// Samples and gains are compared bit for bit.
-inline std::uint32_t bitsOf (float value)
-{
-    return floatbits::toBits (value);
-}
 
 inline juce::AudioBuffer<float> constantBuffer (float left, float right, int numSamples, int numChannels = 2)
 {
@@ -34,10 +30,10 @@ inline juce::AudioBuffer<float> constantBuffer (float left, float right, int num
 inline juce::AudioBuffer<float> noiseBuffer (int numSamples, float amplitude, unsigned seed)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);
-    juce::Random random ((juce::int64) seed);
+    SeededNoise noise (seed);
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (channel, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+            buffer.setSample (channel, i, noise.next (amplitude));
     return buffer;
 }
 
@@ -63,12 +59,9 @@ inline juce::AudioBuffer<float> run (Q9RAudioProcessor& processor, const juce::A
     return output;
 }
 
+// The two buffers hold the same bits.
 inline void expectBuffersEqual (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
-    ASSERT_EQ (a.getNumChannels(), b.getNumChannels());
-    ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            ASSERT_EQ (a.getSample (channel, i), b.getSample (channel, i)) << "channel " << channel << " sample " << i;
+    EXPECT_TRUE (ExactFloat::sameBuffers (a, b));
 }
 } // namespace ProcessorFixture

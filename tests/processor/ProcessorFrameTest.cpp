@@ -87,17 +87,4 @@ TEST (ProcessorFrame, ProgramCallsChangeNothing)
     EXPECT_EQ (before, after);
 }
 
-TEST (ProcessorFrame, ParametersAreInHostOrder)
-{
-    Q9RAudioProcessor processor;
-    const juce::StringArray expected { "Ratio",      "Threshold",   "Attack",         "Release",
-                                       "A/R Select", "Output Gain", "Oversampling x4" };
-
-    const auto& parameters = processor.getParameters();
-    ASSERT_EQ (parameters.size(), expected.size());
-
-    for (int i = 0; i < expected.size(); ++i)
-        EXPECT_EQ (parameters[i]->getName (100), expected[i]) << "index " << i;
-}
-
 } // namespace

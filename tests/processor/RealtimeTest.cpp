@@ -16,49 +16,53 @@ int allocationsDuring (Q9RAudioProcessor& processor, juce::AudioBuffer<float>& b
     return AllocationCounter::allocationsDuring ([&] { processor.processBlock (buffer, midi); });
 }
 
-TEST (Realtime, ProcessBlockNeverAllocates)
+// One processor through a sequence of blocks, each counted: switches of the
+// oversampling in either direction, a block longer than prepared, and at each
+// rate seconds of silence after sound, which take the shortcuts for silence
+// once the filters and the model have settled.
+TEST (Realtime, NoBlockAllocates)
 {
     Q9RAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    auto buffer = noiseBuffer (512, 0.8f, 1);
 
-    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "1x";
-
-    setPlain (processor, ParamIds::oversamplingX4, 1.0f);
-    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "block that switches to 4x";
-    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "4x";
-
-    auto oversized = noiseBuffer (1500, 0.8f, 2);
-    EXPECT_EQ (allocationsDuring (processor, oversized), 0) << "4x, block longer than prepared";
-
-    setPlain (processor, ParamIds::oversamplingX4, 0.0f);
-    EXPECT_EQ (allocationsDuring (processor, buffer), 0) << "block that switches back to 1x";
-}
-
-TEST (Realtime, SilenceNeverAllocates)
-{
-    // Silence takes shortcuts once the filters and the model have settled;
-    // seconds of it at each rate reach them, and every block is counted.
-    Q9RAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
+    const auto loud = noiseBuffer (512, 0.8f, 1);
+    const auto longerThanPrepared = noiseBuffer (1500, 0.8f, 2);
     auto partlySilent = noiseBuffer (512, 0.8f, 3);
     partlySilent.clear (256, 256);
     juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
 
-    for (const auto oversampled : { false, true })
+    struct Step
     {
-        setPlain (processor, ParamIds::oversamplingX4, oversampled ? 1.0f : 0.0f);
-        auto loud = noiseBuffer (512, 0.8f, 4);
-        EXPECT_EQ (allocationsDuring (processor, loud), 0);
-        EXPECT_EQ (allocationsDuring (processor, partlySilent), 0);
+        const char* what;
+        bool oversampled; // set before the step's first block
+        const juce::AudioBuffer<float>& block;
+        int repeats;
+    };
+    const Step steps[] = {
+        { "1x", false, loud, 1 },
+        { "block that switches to 4x", true, loud, 1 },
+        { "4x", true, loud, 1 },
+        { "4x, block longer than prepared", true, longerThanPrepared, 1 },
+        { "block that switches back to 1x", false, loud, 1 },
+        { "1x, partly silent", false, partlySilent, 1 },
+        { "1x, 1000 blocks of silence", false, silence, 1000 },
+        { "4x after silence", true, loud, 1 },
+        { "4x, partly silent", true, partlySilent, 1 },
+        { "4x, 1000 blocks of silence", true, silence, 1000 },
+    };
 
+    juce::AudioBuffer<float> buffer (2, longerThanPrepared.getNumSamples());
+    for (const auto& step : steps)
+    {
+        setPlain (processor, ParamIds::oversamplingX4, step.oversampled ? 1.0f : 0.0f);
         auto total = 0;
-        for (int block = 0; block < 1000; ++block)
+        for (int repeat = 0; repeat < step.repeats; ++repeat)
         {
-            silence.clear();
-            total += allocationsDuring (processor, silence);
+            buffer.makeCopyOf (step.block, true);
+            total += allocationsDuring (processor, buffer);
         }
-        EXPECT_EQ (total, 0) << (oversampled ? "4x" : "1x");
+        EXPECT_EQ (total, 0) << step.what;
     }
 }
 

@@ -8,8 +8,6 @@
 
 #include <juce_dsp/juce_dsp.h>
 
-#include <random>
-
 using namespace ProcessorFixture;
 
 namespace
@@ -108,9 +106,8 @@ enum class Block
     quiet
 };
 
-juce::AudioBuffer<float> makeBlock (Block kind, int length, std::mt19937& random)
+juce::AudioBuffer<float> makeBlock (Block kind, int length, SeededNoise& random)
 {
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
     juce::AudioBuffer<float> buffer (2, length);
     buffer.clear();
     const auto cut = length / 2;
@@ -121,7 +118,7 @@ juce::AudioBuffer<float> makeBlock (Block kind, int length, std::mt19937& random
             const bool silent = kind == Block::silent || (kind == Block::silenceStartingMidway && i >= cut)
                                 || (kind == Block::silenceEndingMidway && i < cut);
             const auto amplitude = kind == Block::quiet ? 1.0e-4f : 0.9f;
-            buffer.setSample (channel, i, silent ? 0.0f : amplitude * uniform (random));
+            buffer.setSample (channel, i, silent ? 0.0f : random.next (amplitude));
         }
     return buffer;
 }
@@ -152,28 +149,30 @@ void runScenario (const Scenario& scenario)
     processor.prepareToPlay (scenario.sampleRate, blockSize);
     reference.prepare (scenario.sampleRate, blockSize);
 
-    std::mt19937 random (static_cast<unsigned> (scenario.sampleRate) + static_cast<unsigned> (scenario.arMode));
-    std::uniform_int_distribution<int> soundKinds (0, 3), lengths (1, blockSize), coin (0, 1), few (1, 5);
+    SeededNoise random (static_cast<std::uint32_t> (scenario.sampleRate)
+                        + static_cast<std::uint32_t> (scenario.arMode));
+    const auto coin = [&random] { return random.nextInt (0, 1); };
+    const auto few = [&random] { return random.nextInt (1, 5); };
     juce::MidiBuffer midi;
     int blockIndex = 0;
 
     const auto compareBlock = [&] (Block kind) {
-        if (scenario.flipOversampling && coin (random) == 0 && coin (random) == 0 && coin (random) == 0)
+        if (scenario.flipOversampling && coin() == 0 && coin() == 0 && coin() == 0)
         {
             const auto on = processor.parameters.getRawParameterValue (ParamIds::oversamplingX4)->load() > 0.5f;
             setPlain (processor, ParamIds::oversamplingX4, on ? 0.0f : 1.0f);
         }
 
-        auto expected = makeBlock (kind, lengths (random), random);
+        auto expected = makeBlock (kind, random.nextInt (1, blockSize), random);
         auto actual = expected;
         const auto expectedDb = reference.process (expected);
         processor.processBlock (actual, midi);
         ++blockIndex;
 
-        ASSERT_EQ (bitsOf (processor.gainReductionDb.load()), bitsOf (expectedDb)) << "block " << blockIndex;
+        ASSERT_TRUE (sameFloatBits (expectedDb, processor.gainReductionDb.load())) << "block " << blockIndex;
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < expected.getNumSamples(); ++i)
-                ASSERT_EQ (bitsOf (actual.getSample (channel, i)), bitsOf (expected.getSample (channel, i)))
+                ASSERT_TRUE (sameFloatBits (expected.getSample (channel, i), actual.getSample (channel, i)))
                     << "block " << blockIndex << " channel " << channel << " sample " << i;
     };
 
@@ -183,10 +182,10 @@ void runScenario (const Scenario& scenario)
     const auto longSilenceBlocks = static_cast<int> (scenario.silenceSeconds * scenario.sampleRate / (blockSize / 2));
     for (int passage = 0; passage < 6; ++passage)
     {
-        for (int i = few (random); i > 0; --i)
-            compareBlock (static_cast<Block> (1 + soundKinds (random)));
+        for (int i = few(); i > 0; --i)
+            compareBlock (static_cast<Block> (1 + random.nextInt (0, 3)));
 
-        const auto silentBlocks = coin (random) == 0 ? few (random) : longSilenceBlocks;
+        const auto silentBlocks = coin() == 0 ? few() : longSilenceBlocks;
         for (int i = 0; i < silentBlocks; ++i)
         {
             compareBlock (Block::silent);

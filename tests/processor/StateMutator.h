@@ -1,7 +1,8 @@
 #pragma once
 
+#include "SeededNoise.h"
+
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,15 @@ public:
     }
 
 private:
-    std::mt19937 random;
+    SeededNoise random;
 
-    std::size_t below (std::size_t bound) { return bound == 0 ? 0 : random() % bound; }
+    // Uniform in [0, bound), from the generator's top bits.
+    std::size_t below (std::size_t bound)
+    {
+        return static_cast<std::size_t> ((static_cast<std::uint64_t> (random.nextBits()) * bound) >> 32);
+    }
+
+    std::uint8_t randomByte() { return static_cast<std::uint8_t> (random.nextBits() >> 24); }
 
     const std::string& pick (const std::vector<std::string>& texts) { return texts[below (texts.size())]; }
 
@@ -163,7 +170,7 @@ private:
                 break;
             case 6: // overwrite bytes
                 for (auto i = below (8); i < text.size(); i += 1 + below (64))
-                    text[i] = static_cast<char> (random());
+                    text[i] = static_cast<char> (randomByte());
                 break;
             case 7: // repeat a construct many times
             {
@@ -189,7 +196,7 @@ private:
         {
             case 0: // a random length field
                 for (std::size_t i = 4; i < 8; ++i)
-                    block[i] = static_cast<std::uint8_t> (random());
+                    block[i] = randomByte();
                 break;
             case 1: // a cut block
                 block.resize (below (block.size() + 1));

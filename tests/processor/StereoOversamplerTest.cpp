@@ -1,5 +1,5 @@
 // The engine's stereo 4x oversampler against the framework's oversampler in
-// the configuration the processor used to run (two half-band polyphase IIR
+// the configuration whose sound it reproduces (two half-band polyphase IIR
 // stages, maximum quality, no integer latency): every sample must be the same
 // bits, through resets and blocks of varying length, on both passes.
 #include "ProcessorFixture.h"
@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
-using ProcessorFixture::bitsOf;
+using ProcessorFixture::sameFloatBits;
 
 namespace
 {
@@ -39,33 +37,22 @@ enum class Content
     partlySilent
 };
 
-void fill (juce::AudioBuffer<float>& buffer, Content content, std::mt19937& random)
+void fill (juce::AudioBuffer<float>& buffer, Content content, SeededNoise& noise)
 {
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
     const auto n = buffer.getNumSamples();
     const auto silentFrom = content == Content::partlySilent ? n / 3 : (content == Content::silent ? 0 : n);
     const auto scale = content == Content::quiet ? 1.0e-7f : 1.0f;
 
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < n; ++i)
-            buffer.setSample (channel, i, i < silentFrom ? scale * uniform (random) : 0.0f);
-}
-
-::testing::AssertionResult sameBits (float expected, float actual)
-{
-    if (bitsOf (expected) == bitsOf (actual))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << expected << " expected, got " << actual;
+            buffer.setSample (channel, i, i < silentFrom ? noise.next (scale) : 0.0f);
 }
 
 TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
 {
     juce::ScopedNoDenormals noDenormals;
     Pair pair;
-    std::mt19937 random (9);
-    std::uniform_int_distribution<int> lengths (1, maxBlock);
-    std::uniform_int_distribution<int> contents (0, 3);
-    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    SeededNoise random (9);
 
     for (int block = 0; block < 400; ++block)
     {
@@ -75,9 +62,9 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
             pair.oversampler.reset();
         }
 
-        const auto length = block % 50 == 0 ? maxBlock : lengths (random);
+        const auto length = block % 50 == 0 ? maxBlock : random.nextInt (1, maxBlock);
         juce::AudioBuffer<float> input (2, length);
-        fill (input, static_cast<Content> (contents (random)), random);
+        fill (input, static_cast<Content> (random.nextInt (0, 3)), random);
         juce::AudioBuffer<float> expected (input), actual (input);
 
         juce::dsp::AudioBlock<float> referenceBlock (expected);
@@ -87,8 +74,8 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
         ASSERT_EQ (up.getNumSamples(), static_cast<size_t> (4 * length));
         for (size_t i = 0; i < up.getNumSamples(); ++i)
             for (size_t channel = 0; channel < 2; ++channel)
-                ASSERT_TRUE (
-                    sameBits (up.getSample (static_cast<int> (channel), static_cast<int> (i)), frames[2 * i + channel]))
+                ASSERT_TRUE (sameFloatBits (up.getSample (static_cast<int> (channel), static_cast<int> (i)),
+                                            frames[2 * i + channel]))
                     << "up, block " << block << " frame " << i << " channel " << channel;
 
         // The downsampling pass sees a signal of its own on some blocks, so it
@@ -98,7 +85,7 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
             for (size_t i = 0; i < up.getNumSamples(); ++i)
                 for (size_t channel = 0; channel < 2; ++channel)
                 {
-                    const auto value = block % 2 == 0 ? uniform (random) : 0.0f;
+                    const auto value = block % 2 == 0 ? random.next (1.0f) : 0.0f;
                     up.setSample (static_cast<int> (channel), static_cast<int> (i), value);
                     oversampled[2 * i + channel] = value;
                 }
@@ -126,7 +113,7 @@ TEST (StereoHalfBandOversampler, MatchesTheFrameworkOversamplerBitForBit)
 
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < length; ++i)
-                ASSERT_TRUE (sameBits (expected.getSample (channel, i), actual.getSample (channel, i)))
+                ASSERT_TRUE (sameFloatBits (expected.getSample (channel, i), actual.getSample (channel, i)))
                     << "down, block " << block << " sample " << i << " channel " << channel;
     }
 }
@@ -158,7 +145,7 @@ TEST (StereoHalfBandOversampler, RepeatedConstantBlocksMatchTheFrameworkOversamp
 
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < length; ++i)
-                    ASSERT_TRUE (sameBits (expected.getSample (channel, i), actual.getSample (channel, i)))
+                    ASSERT_TRUE (sameFloatBits (expected.getSample (channel, i), actual.getSample (channel, i)))
                         << "constant " << constant[0] << ", block " << block << " sample " << i;
         }
     }
@@ -172,7 +159,7 @@ TEST (StereoHalfBandOversampler, KnowsWhenItsFiltersHoldExactZeros)
     EXPECT_TRUE (oversampler.upStateIsZero());
     EXPECT_TRUE (oversampler.downStateIsZero());
 
-    std::mt19937 random (3);
+    SeededNoise random (3);
     juce::AudioBuffer<float> buffer (2, maxBlock);
     fill (buffer, Content::loud, random);
     oversampler.processUp (buffer.getReadPointer (0), buffer.getReadPointer (1), maxBlock);

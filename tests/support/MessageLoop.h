@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WaitUntil.h"
-
 #include <juce_events/juce_events.h>
 
 namespace juce::detail
@@ -41,10 +39,20 @@ inline void pumpMessages (int milliseconds)
 }
 
 // Runs the message loop until `done` holds or `timeoutMs` has passed; returns
-// whether it holds.
+// whether it holds. The timeout only bounds a failing test.
 template <typename Predicate>
 bool pumpUntil (Predicate&& done, int timeoutMs = 5000)
 {
-    return TestSupport::waitUntil (done, dispatchOneOrNap, timeoutMs);
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        dispatchOneOrNap();
+    }
+
+    return true;
 }
 } // namespace MessageLoop

@@ -1,9 +1,46 @@
-# Sourced by the command-line test scripts: each check prints one "ok:" or
-# "FAIL:" line and is counted; finish_checks prints "N passed, N failed" and
-# fails the script when any check did. A script may count checks of its own
-# shape with `checks` and `failures`.
+# Sourced by the shell test scripts: each check prints one "ok:" or "FAIL:"
+# line and is counted; finish_checks prints "N passed, N failed" and fails the
+# script when any check did. A check of a script's own shape ends in pass or
+# fail; give_up ends the script when nothing more can be checked.
 failures=0
 checks=0
+
+# pass DESCRIPTION: a check passed.
+pass() {
+    checks=$((checks + 1))
+    echo "ok: $*"
+}
+
+# fail MESSAGE: a check failed.
+fail() {
+    checks=$((checks + 1)); failures=$((failures + 1))
+    echo "FAIL: $*"
+}
+
+# give_up MESSAGE: a failure that leaves nothing more to check; ends the script
+# with the count so far.
+give_up() {
+    fail "$@"
+    finish_checks
+    exit 1
+}
+
+# check DESCRIPTION COMMAND...: passes when the command succeeds.
+check() {
+    local description="$1"; shift
+    if "$@"; then pass "$description"; else fail "$description"; fi
+}
+
+# expect_near DESCRIPTION ACTUAL EXPECTED TOLERANCE: two numbers differ by at
+# most the tolerance (an empty number fails).
+expect_near() {
+    if [[ -n "$2" && -n "$3" ]] \
+        && awk -v a="$2" -v b="$3" -v t="$4" 'BEGIN { d = a - b; exit !(d <= t && -d <= t) }'; then
+        pass "$1: $2, expected $3 within $4"
+    else
+        fail "$1: '$2', expected '$3' within $4"
+    fi
+}
 
 # expect_failure DESCRIPTION MESSAGE-PATTERN COMMAND...: the command refuses,
 # exiting 1 or 2 (never 0, never a crash) with a message matching the pattern.
@@ -46,7 +83,8 @@ expect_same() {
     fi
 }
 
+# finish_checks: the count; fails when any check failed or none ran.
 finish_checks() {
     echo "$((checks - failures)) passed, $failures failed"
-    [[ $failures -eq 0 ]]
+    [[ $failures -eq 0 && $checks -gt 0 ]]
 }

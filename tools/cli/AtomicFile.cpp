@@ -168,7 +168,7 @@ bool AtomicFile::commit (std::string& error)
         return false;
     }
 
-    written.clear(); // now the target itself
+    written.clear(); // the temporary file is the target from here on
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Lv2Hosting.h"
+#include "XErrors.h"
 
 #include <X11/Xlib.h>
 
@@ -15,11 +16,6 @@ namespace
 juce::String normalisedName (const juce::String& name)
 {
     return name.toLowerCase().retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789");
-}
-
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
 }
 
 // A scan of a bundle or URI, with the format object that made it: JUCE's LV2
@@ -263,6 +259,6 @@ void pumpMessages (int milliseconds)
 void prepareX11()
 {
     XInitThreads();
-    XSetErrorHandler (ignoreXError);
+    XErrors::ignoreXErrors();
 }
 } // namespace HostedPlugin

@@ -69,8 +69,8 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& instance, const juce
 // through the message thread.
 void pumpMessages (int milliseconds);
 
-// Installs an X error handler that logs instead of ending the process and
-// enables Xlib threading; needed before any window opens outside a
-// JUCEApplication.
+// Installs an X error handler that ignores errors instead of ending the
+// process (XErrors.h) and enables Xlib threading; needed before any
+// window opens outside a JUCEApplication.
 void prepareX11();
 } // namespace HostedPlugin

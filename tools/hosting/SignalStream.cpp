@@ -137,7 +137,7 @@ std::unique_ptr<WavWriter> WavWriter::create (const juce::File& file, double sam
         return {};
     }
 
-    stream.release(); // the writer owns it now
+    stream.release(); // the writer owns the stream
     return wavWriter;
 }
 
