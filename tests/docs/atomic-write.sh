@@ -30,16 +30,14 @@ contents() { LC_ALL=C ls -A "$1" | paste -sd' '; }
 expect_refused() {
     local description="$1" folder="$2" file="$3" pattern="$4"; shift 4
     local error
-    checks=$((checks + 1))
     if error=$("$@" 2>&1 <<<"new"); then
-        echo "FAIL: $description: exited 0"; failures=$((failures + 1))
+        fail "$description: exited 0"
     elif [[ "$(cat "$folder/$file")" != old || "$(contents "$folder")" != "$file" ]]; then
-        echo "FAIL: $description: the old file changed or a file was left: $(contents "$folder")"
-        failures=$((failures + 1))
+        fail "$description: the old file changed or a file was left: $(contents "$folder")"
     elif ! grep -q -- "$pattern" <<<"$error"; then
-        echo "FAIL: $description: no '$pattern' in: $error"; failures=$((failures + 1))
+        fail "$description: no '$pattern' in: $error"
     else
-        echo "ok: $description"
+        pass "$description"
     fi
 }
 

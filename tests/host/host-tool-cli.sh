@@ -99,10 +99,9 @@ by_uri=(env HOME="$lv2_home" "$host")
 expect_output "describe by URI" "format:   LV2" "${by_uri[@]}" describe "$uri"
 expect_output "describe by LV2 bundle folder" "format:   LV2" env HOME="$work/empty-home" "$host" describe "$lv2_bundle"
 # A bundle folder is a path, never a URI: loading one reports no error.
-checks=$((checks + 1))
 errors=$(env HOME="$work/empty-home" "$host" describe "$lv2_bundle" 2>&1 >/dev/null)
-if [[ -z "$errors" ]]; then echo "ok: loading the LV2 by its folder prints no error"; else
-    echo "FAIL: loading the LV2 by its folder printed: $errors"; failures=$((failures + 1)); fi
+if [[ -z "$errors" ]]; then pass "loading the LV2 by its folder prints no error"; else
+    fail "loading the LV2 by its folder printed: $errors"; fi
 expect_failure "an unknown URI" "no LV2 plug-in urn:tolvenmark:nothing" "${by_uri[@]}" describe urn:tolvenmark:nothing
 expect_output "render by URI" "level change" "${by_uri[@]}" render "$uri" --sine 1000,-6 --seconds 0.2 --set Ratio=4
 expect_output "save-state by URI" "wrote" "${by_uri[@]}" save-state "$uri" --out "$work/lv2-state.ttl" --set Ratio=3.5
