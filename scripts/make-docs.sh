@@ -16,6 +16,7 @@ cd "$(dirname "$0")/.."
 
 if [[ "${Q9R_DOCS_IDLE_EDITOR:-0}" == 1 ]]; then scripts/install-deps.sh docs bench; else scripts/install-deps.sh docs; fi
 source scripts/lib/juce-dir.sh
+source scripts/lib/atomic-write.sh
 
 targets=(Q9R_VST3 q9r-measure q9r-meter-trace)
 if [[ "${Q9R_DOCS_SKIP_BENCHMARKS:-0}" != 1 ]]; then
@@ -42,7 +43,7 @@ run_benchmarks() {
     local out="$1"; shift
     "$@" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
         --benchmark_out="$work/report.json" --benchmark_out_format=json >/dev/null
-    /usr/bin/python3 docs/tools/atomic_file.py "$out" <"$work/report.json"
+    atomic_write "$out" <"$work/report.json"
 }
 
 if [[ "${Q9R_DOCS_SKIP_BENCHMARKS:-0}" != 1 ]]; then

@@ -28,6 +28,7 @@
 # peer-on), runs, seconds_per_run, core_percent, wake_ups_per_second;
 # scripts/make-docs.sh draws the performance page's table from it.
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/atomic-write.sh"
 
 # Xvfb and the peer plug-in, which only this benchmark needs.
 "$(dirname "$0")/../../scripts/install-deps.sh" bench
@@ -54,19 +55,6 @@ measure() {
     [[ -n "$output" ]] || { echo "idle-editor: $1/q9r-idle-editor $2 --editor $3 gave no figures" >&2; return 1; }
     [[ "${THREADS:-0}" == 1 ]] && grep '^  thread ' <<<"$printed" >&2
     echo "$output"
-}
-
-# write_whole FILE < DATA: into a new temporary file beside FILE, flushed to
-# the disk, then renamed over FILE; on any failure FILE keeps what it held.
-write_whole() {
-    local temporary
-    temporary=$(mktemp "$(dirname "$1")/.$(basename "$1").XXXXXX") || return 1
-    if cat >"$temporary" && chmod "$(printf '%o' $((0666 & ~$(umask))))" "$temporary" && sync "$temporary" &&
-        mv -f "$temporary" "$1"; then
-        return 0
-    fi
-    rm -f "$temporary"
-    return 1
 }
 
 results=$(mktemp)
@@ -146,7 +134,6 @@ awk -v seconds="$seconds" -v runs="$runs" -v columns="${columns[*]}" -v medians=
     }' "$results"
 
 if [[ -n "$csv" ]]; then
-    { echo "build,case,runs,seconds_per_run,core_percent,wake_ups_per_second"; cat "$medians"; } | write_whole "$csv" ||
-        { echo "idle-editor: cannot write $csv" >&2; exit 1; }
+    { echo "build,case,runs,seconds_per_run,core_percent,wake_ups_per_second"; cat "$medians"; } | atomic_write "$csv"
     echo "idle-editor: wrote $csv" >&2
 fi

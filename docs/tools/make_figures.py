@@ -9,8 +9,10 @@ from pathlib import Path
 
 import matplotlib
 
-from atomic_file import atomic_file
-from make_pages import ATTACKS, MODES, RELEASES, format_number, mode_file, read_csv
+# The Python writers share one atomic file helper, in scripts/lib.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts" / "lib"))
+from atomic_file import atomic_file  # noqa: E402
+from make_pages import ATTACKS, MODES, RELEASES, format_number, mode_file, read_csv  # noqa: E402
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402

@@ -16,7 +16,9 @@ import re
 import sys
 from pathlib import Path
 
-from atomic_file import atomic_file
+# The Python writers share one atomic file helper, in scripts/lib.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts" / "lib"))
+from atomic_file import atomic_file  # noqa: E402
 
 NOT_MEASURED = "not measured"
 

@@ -24,8 +24,11 @@ import subprocess
 import sys
 import tempfile
 import wave
+from pathlib import Path
 
-from atomic_file import atomic_file
+# The Python writers share one atomic file helper, in scripts/lib.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts" / "lib"))
+from atomic_file import atomic_file  # noqa: E402
 
 RATE = 48000
 WINDOW = RATE // 10  # 100 ms

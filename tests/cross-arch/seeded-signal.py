@@ -7,11 +7,14 @@ and the plug-in's silence handling takes over. The same arguments always
 give the same file.
 Usage: seeded-signal.py RATE SECONDS OUT.wav"""
 import math
-import os
 import random
 import struct
 import sys
-import tempfile
+from pathlib import Path
+
+# The Python writers share one atomic file helper, in scripts/lib.
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "scripts" / "lib"))
+from atomic_file import atomic_file  # noqa: E402
 
 rate, seconds, out = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
 frames = int(rate * seconds)
@@ -35,15 +38,5 @@ data = struct.pack("<%df" % len(samples), *samples)
 header = (b"RIFF" + struct.pack("<I", 4 + 24 + 8 + len(data)) + b"WAVE"
           + b"fmt " + struct.pack("<IHHIIHH", 16, 3, 2, rate, rate * 8, 8, 32)
           + b"data" + struct.pack("<I", len(data)))
-# Whole or not at all: a temporary file beside the target, renamed over it.
-folder = os.path.dirname(os.path.abspath(out))
-handle, temporary = tempfile.mkstemp(dir=folder, suffix=".tmp")
-try:
-    with os.fdopen(handle, "wb") as stream:
-        stream.write(header + data)
-        stream.flush()
-        os.fsync(stream.fileno())
-    os.replace(temporary, out)
-except BaseException:
-    os.unlink(temporary)
-    raise
+with atomic_file(out) as stream:
+    stream.write(header + data)

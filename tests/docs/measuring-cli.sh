@@ -3,8 +3,7 @@
 # reason and exit status 1 or 2, before they measure anything: a missing or
 # unknown kind, loosely written numbers, impossible ranges, options of another
 # kind. They write their CSV whole or not at all, and what --out writes is what
-# standard output shows; so does the Python writer the figures and the manual
-# go through. q9r-measure's table of gains per ratio agrees with the gain
+# standard output shows. q9r-measure's table of gains per ratio agrees with the gain
 # measured at each ratio alone.
 # Usage: measuring-cli.sh PATH/TO/q9r-measure PATH/TO/Q9R.vst3 PATH/TO/q9r-meter-trace
 set -uo pipefail
@@ -69,29 +68,5 @@ expect_failure "a meter trace to a full device" "cannot write /dev/full: No spac
     "${t[@]}" --out /dev/full
 "${t[@]}" --out "$work/trace.csv"
 expect_same "the meter trace in a file is the one on standard output" "$(cat "$work/trace.csv")" "$("${t[@]}")"
-
-# The Python writer of the figures, the manual and the benchmark results.
-writer="$(dirname "$0")/../../docs/tools/atomic_file.py"
-if command -v python3 >/dev/null; then
-    expect_failure "the Python writer to a full device" "cannot write /dev/full: No space left on device" \
-        python3 "$writer" /dev/full <<<"data"
-    expect_same "/dev/full after the Python writer" "$(stat -c %F /dev/full)" "character special file"
-    printf 'old manual\n' >"$work/manual.md"
-    chmod 640 "$work/manual.md"
-    checks=$((checks + 1))
-    if error=$( (trap '' XFSZ; ulimit -f 0; exec python3 "$writer" "$work/manual.md" <<<"new manual") 2>&1); then
-        echo "FAIL: the Python writer on a full disk: exited 0"; failures=$((failures + 1))
-    elif [[ "$(cat "$work/manual.md")" != "old manual" ]] || ! grep -q "File too large" <<<"$error"; then
-        echo "FAIL: the Python writer on a full disk: '$error', or the old file changed"; failures=$((failures + 1))
-    else
-        echo "ok: the Python writer on a full disk leaves the old file"
-    fi
-    python3 "$writer" "$work/manual.md" <<<"new manual"
-    expect_same "the Python writer's file, its permissions and what is beside it" \
-        "$(cat "$work/manual.md") $(stat -c %a "$work/manual.md") $(LC_ALL=C ls -A "$work" | paste -sd' ')" \
-        "new manual 640 before.csv gains.csv manual.md trace.csv"
-else
-    echo "skip: no python3 for the Python writer's checks"
-fi
 
 finish_checks

@@ -1,11 +1,13 @@
-"""Writes a file whole or not at all, as the C++ tools' AtomicFile does: into a
-new temporary file in the target's folder, flushed to the disk, then renamed
-over the target. On any failure the temporary file is removed, the exception
+"""Writes a file whole or not at all, as the C++ tools' AtomicFile and the shell
+scripts' atomic_write (atomic-write.sh beside this file) do: into a new
+temporary file in the target's folder, flushed to the disk, then renamed over
+the target. On any failure the temporary file is removed, the exception
 goes on, and a file that was there keeps its old contents. A target that
 exists but is no regular file (a device, a pipe) would itself be replaced by
 the rename, so it is written in place.
 
-As a program, copies its standard input into FILE that way:
+The Python scripts (docs/tools, tests/cross-arch) import it from here. As a
+program, copies its standard input into FILE that way:
     atomic_file.py FILE < DATA
 """
 
