@@ -32,7 +32,7 @@ install(TARGETS q9r-host
 # The manual page carries the project version and is installed compressed,
 # as man reads it and Debian expects it.
 find_program(Q9R_GZIP gzip REQUIRED)
-configure_file(docs/man/q9r-host.1 "${CMAKE_BINARY_DIR}/man/q9r-host.1" @ONLY)
+configure_file(docs/man/q9r-host.1.in "${CMAKE_BINARY_DIR}/man/q9r-host.1" @ONLY)
 add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/man/q9r-host.1.gz"
     COMMAND "${Q9R_GZIP}" -9 -n -f -k "${CMAKE_BINARY_DIR}/man/q9r-host.1"
     DEPENDS "${CMAKE_BINARY_DIR}/man/q9r-host.1"
