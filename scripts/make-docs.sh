@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Regenerates the manual and the performance page from the plug-in itself:
-# builds the bundles, the measuring tools and the benchmarks, measures
-# everything the manual shows into docs/data/*.csv, runs the benchmarks into
-# docs/data/*.json, then draws docs/*.png and writes docs/manual.md and
-# docs/performance.md from their templates (docs/*.md.in) with the measured
-# numbers filled in.
+# Regenerates the manual, the presets page and the performance page from the
+# plug-in itself: builds the bundles, the measuring tools and the benchmarks,
+# measures everything the manual shows into docs/data/*.csv and what the
+# factory presets do into docs/data/presets/*.csv, runs the benchmarks into
+# docs/data/benchmarks/*.json, then draws docs/*.png and writes docs/manual.md,
+# docs/presets.md and docs/performance.md from their templates (docs/*.md.in)
+# with the measured numbers filled in.
 #
 # Environment:
 #   Q9R_DOCS_SKIP_BENCHMARKS=1  keeps the benchmark figures of the last run;
@@ -18,7 +19,7 @@ if [[ "${Q9R_DOCS_IDLE_EDITOR:-0}" == 1 ]]; then scripts/install-deps.sh docs be
 source scripts/lib/juce-dir.sh
 source scripts/lib/atomic-write.sh
 
-targets=(Q9R_VST3 q9r-measure q9r-meter-trace)
+targets=(Q9R_VST3 q9r-host q9r-measure q9r-meter-trace)
 if [[ "${Q9R_DOCS_SKIP_BENCHMARKS:-0}" != 1 ]]; then
     targets+=(q9r_benchmarks q9r_hosted_benchmarks)
 fi
@@ -31,6 +32,8 @@ cmake --build --preset release --target "${targets[@]}"
 echo "== Measure =="
 docs/tools/measure-data.sh build/q9r-measure build/Q9R_artefacts/Release/VST3/Q9R.vst3 build/q9r-meter-trace \
     docs/data
+/usr/bin/python3 docs/tools/measure-presets.py build/q9r-host build/Q9R_artefacts/Release/VST3/Q9R.vst3 \
+    docs/data/presets
 
 mkdir -p docs/data/benchmarks
 work=$(mktemp -d)
@@ -66,7 +69,7 @@ fi
 echo "== Figures and pages =="
 # Debian's interpreter, which has the packaged matplotlib.
 /usr/bin/python3 docs/tools/make_figures.py docs/data docs
-# Every page with a template: the manual and the performance page.
+# Every page with a template: the manual, the presets page and the performance page.
 arguments=() pages=()
 for template in docs/*.md.in; do
     arguments+=("$template" "${template%.in}")

@@ -212,11 +212,26 @@ def read_benchmarks(path):
     return {"results": results, "context": context, "repetitions": repetitions}
 
 
+def table_order(names):
+    """The report's order, except that a variant named after another benchmark
+    plus "ScalarLanes" follows that benchmark."""
+    names = list(names)
+    variants = [n for n in names if n.endswith("ScalarLanes") and n[: -len("ScalarLanes")] in names]
+    ordered = []
+    for name in names:
+        if name in variants:
+            continue
+        ordered.append(name)
+        ordered += [v for v in variants if v[: -len("ScalarLanes")] == name]
+    return ordered
+
+
 def benchmark_table(report, what):
     if report is None:
         return f"| ({what} {NOT_MEASURED}) | | |"
     rows = []
-    for name, r in report["results"].items():
+    for name in table_order(report["results"]):
+        r = report["results"][name]
         frame_text = f"{r['frame_ns']:.1f} ns" if r["frame_ns"] is not None else "–"
         realtime = f"{r['realtime_x']:.0f} ×" if r["realtime_x"] is not None else "–"
         rows.append(f"| `{name}` | {frame_text} | {realtime} |")
@@ -250,21 +265,13 @@ def ratio_text(report, numerator, denominator, scale=1.0, decimals=2, unit=""):
 
 
 def cost_numbers(data_dir):
-    """The audio path's benchmarks (q9r_benchmarks), shown by the manual and
-    the performance page."""
+    """The audio path's benchmarks (q9r_benchmarks), shown by the performance
+    page."""
     report = read_benchmarks(data_dir / "benchmarks" / "audio-path.json")
-    numbers = {}
-    context = report["context"] if report else {}
-    numbers["cost.machine"] = (
-        f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz" if report else
-        "benchmarks not run"
-    )
-    numbers["cost.run"] = run_text(report)
-    numbers["cost.table"] = benchmark_table(report, "benchmarks")
-    one_x, four_x = frame_ns(report, "BM_ProcessBlock1x"), frame_ns(report, "BM_ProcessBlock4x")
-    numbers["cost.ratio"] = (
-        f"In this run a frame cost {four_x / one_x:.1f} times as much with 4x on as at 1x." if one_x and four_x else ""
-    )
+    numbers = {"cost.run": run_text(report), "cost.table": benchmark_table(report, "benchmarks")}
+    numbers["cost.fourOverOne"] = ratio_text(report, "BM_ProcessBlock4x", "BM_ProcessBlock1x", decimals=1)
+    numbers["cost.scalarOverNativeLanes"] = ratio_text(
+        report, "BM_StereoOversamplerUpDownScalarLanes", "BM_StereoOversamplerUpDown", decimals=1)
     numbers["cost.freshOverRepeated"] = ratio_text(report, "BM_ModelFreshNoise", "BM_ModelRepeatedBlock")
     numbers["cost.callbackOverModel1x"] = ratio_text(report, "BM_ProcessBlock1x", "BM_ModelFreshNoise")
     numbers["cost.callbackOverModel4x"] = ratio_text(report, "BM_ProcessBlock4x", "BM_ModelFreshNoise")
@@ -335,6 +342,90 @@ def idle_numbers(data_dir):
     return numbers
 
 
+def read_rows(path):
+    with open(path, newline="") as f:
+        return list(csv.DictReader(f))
+
+
+def slug(name):
+    return re.sub(r"[^a-z0-9]+", "-", name.lower()).strip("-")
+
+
+def signed(value, decimals=1):
+    text = format_number(value, decimals)
+    return text if text.startswith("−") or float(text) == 0 else "+" + text
+
+
+def step_time(row, column, bound_column):
+    """A step time in ms, or how long the test waited when it was not reached."""
+    if row[column] == "":
+        return f"more than {float(row[bound_column]) / 1000:g} s"
+    return f"{float(row[column]):.0f} ms"
+
+
+def preset_numbers(data_dir):
+    """What docs/presets.md shows: the factory presets measured by
+    docs/tools/measure-presets.py, and the same step test for single controls."""
+    folder = data_dir / "presets"
+    numbers = {}
+    presets = read_rows(folder / "factory.csv")
+    table = []
+    for row in presets:
+        key = f"preset.{slug(row['preset'])}"
+        f = {c: float(row[c]) for c in row if c.endswith("_db") and c != "threshold_db"}
+        values = {
+            "ratio": f"{float(row['ratio']):g}",
+            "threshold": format_number(float(row["threshold_db"]), 0),
+            "attack": f"{float(row['attack']):g}",
+            "release": f"{float(row['release']):g}",
+            "mode": row["ar_select"],
+            "gain": signed(float(row["output_gain_db"]), 0) + " dB",
+            "oversampling": row["oversampling"].lower(),
+            "material": row["material"],
+            "stepGr": format_number(f["step_gr_db"]),
+            "grab": step_time(row, "grab_ms", "loud_ms"),
+            "letGo": step_time(row, "let_go_ms", "quiet_ms"),
+            "meanGr": format_number(f["mean_gr_db"]),
+            "maxGr": format_number(f["max_gr_db"]),
+            "meanCut": format_number(-f["mean_gr_db"]),
+            "maxCut": format_number(-f["max_gr_db"]),
+            "levelChange": signed(f["level_change_db"]),
+            "peakChange": signed(f["peak_change_db"]),
+            "peakCut": format_number(-f["peak_change_db"]),
+            "spreadIn": format_number(f["spread_in_db"]),
+            "spreadOut": format_number(f["spread_out_db"]),
+            "crestIn": format_number(f["crest_in_db"]),
+            "crestOut": format_number(f["crest_out_db"]),
+            "crestChange": signed(f["crest_out_db"] - f["crest_in_db"]),
+        }
+        numbers.update({f"{key}.{name}": value for name, value in values.items()})
+        numbers[f"{key}.settings"] = (
+            f"ratio {values['ratio']}, threshold {values['threshold']} dB, attack {values['attack']}, "
+            f"release {values['release']}, {values['mode']}, output {values['gain']}, "
+            f"oversampling {values['oversampling']}"
+        )
+        table.append(
+            f"| {row['preset']} | {row['material']} | {values['stepGr']} dB | {values['grab']} | {values['letGo']} "
+            f"| {values['meanGr']} dB | {values['maxGr']} dB | {values['levelChange']} dB | {values['peakChange']} dB "
+            f"| {values['spreadIn']} / {values['spreadOut']} dB | {values['crestIn']} / {values['crestOut']} dB |"
+        )
+    numbers["presets.table"] = "\n".join(table)
+    numbers["presets.count"] = str(len(presets))
+    first = presets[0]
+    numbers["step.loud"] = f"{float(first['loud_ms']) / 1000:g}"
+    numbers["step.quiet"] = f"{float(first['quiet_ms']) / 1000:g}"
+
+    for row in read_rows(folder / "controls.csv"):
+        key = f"control.{row['case']}"
+        numbers[f"{key}.grab"] = step_time(row, "grab_ms", "loud_ms")
+        numbers[f"{key}.letGo"] = step_time(row, "let_go_ms", "quiet_ms")
+        numbers[f"{key}.stepGr"] = format_number(float(row["step_gr_db"]))
+        numbers[f"{key}.cut"] = format_number(-float(row["step_gr_db"]), 0)
+        numbers[f"{key}.ratio"] = f"{float(row['ratio']):g}"
+        numbers[f"{key}.threshold"] = format_number(float(row["threshold_db"]), 0)
+    return numbers
+
+
 def fill(template, numbers, template_name):
     missing = sorted(set(re.findall(r"\{\{([^}]+)\}\}", template)) - set(numbers))
     if missing:
@@ -347,7 +438,7 @@ def main():
         sys.exit("usage: make_pages.py DATA-DIR TEMPLATE PAGE [TEMPLATE PAGE ...]")
     data_dir = Path(sys.argv[1])
     numbers = {}
-    for part in (manual_numbers, cost_numbers, hosted_numbers, idle_numbers):
+    for part in (manual_numbers, cost_numbers, hosted_numbers, idle_numbers, preset_numbers):
         numbers.update(part(data_dir))
     pages = list(map(Path, sys.argv[2:]))
     for template_path, page_path in zip(pages[0::2], pages[1::2]):

@@ -1,22 +1,29 @@
 #!/usr/bin/env python3
-"""Measures what each factory preset does to material of its kind.
+"""Measures what each factory preset does to material of its kind, and what
+the timing controls do on the same step test, for docs/presets.md.
 
 Synthesises test material (a sung-like vocal line, a drum bus, a bass line, a
 full mix and a mix with sharp peaks), renders it through the built plug-in
-with q9r-host for every preset in presets/factory-presets.txt, and prints per
-preset:
-  - the step response on a 1 kHz tone that jumps from -30 to -6 dBFS and back:
-    the gain reduction it settles at, how long it takes to reach 90 % of it
-    (grab) and to let go of 90 % of it (release);
-  - on its own material: the mean and the largest gain reduction (100 ms
-    windows, relative to the same material far below threshold), the change in
-    loudness, the spread of the 100 ms levels (levelling) and the crest factor
-    (peak to RMS).
+with q9r-host, and writes two CSV files into OUT-DIR, each whole or not at all:
+  factory.csv, one row per preset in presets/factory-presets.txt: its settings;
+    the step response on a 1 kHz tone that jumps from -30 to -6 dBFS and back
+    at the preset's settings: the gain reduction it settles at, how long it
+    takes to reach 90 % of it (grab) and to give back 90 % of it after the
+    drop (let go); and on its own material the mean and the largest gain
+    reduction (100 ms windows, relative to the same material far below
+    threshold), the change in loudness and in peak level, the spread of the
+    100 ms levels (levelling) and the crest factor (peak to RMS);
+  controls.csv, the same step test for settings that show what the timing
+    controls and the threshold do (CONTROL_CASES below).
+A time that is not reached within the test is left empty. The same build
+gives the same files on every run.
 
-Usage: docs/tools/measure-presets.py [BUILD_DIR]   (default: build)
+Usage: docs/tools/measure-presets.py PATH/TO/q9r-host PATH/TO/Q9R.vst3 OUT-DIR
 Only the Python standard library is used.
 """
 import array
+import csv
+import io
 import math
 import os
 import random
@@ -177,7 +184,8 @@ def peaky(seconds, rng):
 
 
 def step_tone():
-    """1 kHz: 1 s at -30 dBFS, 1 s at -6 dBFS, 1.5 s at -30 dBFS."""
+    """1 kHz: 1 s at -30 dBFS, 1 s at -6 dBFS, 1.5 s at -30 dBFS (step_timing
+    and step_fields count on these lengths)."""
     out = []
     for seconds, level in ((1.0, -30), (1.0, -6), (1.5, -30)):
         a = 10 ** (level / 20)
@@ -199,9 +207,9 @@ def peak(left, right):
 
 
 class Renderer:
-    def __init__(self, build_dir, work):
-        self.host = os.path.join(build_dir, "q9r-host")
-        self.bundle = os.path.join(build_dir, "Q9R_artefacts", "Release", "VST3", "Q9R.vst3")
+    def __init__(self, host, bundle, work):
+        self.host = host
+        self.bundle = bundle
         self.work = work
 
     def render(self, source, settings):
@@ -242,14 +250,17 @@ def read_int_wav(path):
 
 
 def step_timing(renderer, source, settings):
+    """The step's settled gain reduction, and the milliseconds to reach 90 %
+    of it and to give back 90 % of it after the drop (None when not within
+    the test)."""
     gr, _, _ = gain_reduction(renderer, source, settings, STEP_WINDOW)  # one value per millisecond
     loud = gr[1000:2000]
     settled = sum(loud[-100:]) / 100
-    grab = next((i for i, g in enumerate(loud) if g <= 0.9 * settled), len(loud))
+    grab = next((i for i, g in enumerate(loud) if g <= 0.9 * settled), None)
     after = gr[2000:]
     quiet_settled = sum(gr[900:1000]) / 100
-    release = next((i for i, g in enumerate(after) if g >= quiet_settled + 0.1 * (settled - quiet_settled)), len(after))
-    return settled, grab, release
+    let_go = next((i for i, g in enumerate(after) if g >= quiet_settled + 0.1 * (settled - quiet_settled)), None)
+    return settled, grab, let_go
 
 
 MATERIAL = {
@@ -264,19 +275,69 @@ MATERIAL = {
 # Which material a preset is measured on, by a word in its name.
 MATERIAL_BY_NAME = [("vocal", "vocal"), ("drum", "drums"), ("bass", "bass"), ("peak", "peaks")]
 
+# The settings a row records, as q9r-host's --set names them, and their columns.
+SETTING_COLUMNS = [("Ratio", "ratio"), ("Threshold", "threshold_db"), ("Attack", "attack"), ("Release", "release"),
+                   ("A/R Select", "ar_select"), ("Output Gain", "output_gain_db"), ("Oversampling x4", "oversampling")]
+DEFAULTS = {"Ratio": "4", "Threshold": "-20", "Attack": "5", "Release": "5", "A/R Select": "Manual",
+            "Output Gain": "0", "Oversampling x4": "Off"}
+
+# The step test for single controls: attack in Manual mode and release in
+# Fixed/Manual, as the manual's sweeps set them, the Fixed timing, and the
+# threshold at ratio 2.
+CONTROL_CASES = [
+    ("attack-0", {"A/R Select": "Manual", "Attack": "0"}),
+    ("attack-5", {"A/R Select": "Manual", "Attack": "5"}),
+    ("attack-10", {"A/R Select": "Manual", "Attack": "10"}),
+    ("release-0", {"A/R Select": "Fixed/Manual", "Release": "0"}),
+    ("release-5", {"A/R Select": "Fixed/Manual", "Release": "5"}),
+    ("release-10", {"A/R Select": "Fixed/Manual", "Release": "10"}),
+    ("fixed", {"A/R Select": "Fixed"}),
+    ("ratio-2-threshold-10", {"Ratio": "2", "Threshold": "-10"}),
+    ("ratio-2-threshold-30", {"Ratio": "2", "Threshold": "-30"}),
+]
+
+# A time not reached within the loud part (grab) or the quiet part after it
+# (let go) is left empty; loud_ms and quiet_ms say how long those parts last.
+STEP_COLUMNS = ["step_gr_db", "grab_ms", "let_go_ms", "loud_ms", "quiet_ms"]
+
+
+def settings_of(values):
+    return [f"{name}={values[name]}" for name, _ in SETTING_COLUMNS]
+
+
+def setting_fields(values):
+    return [values[name] for name, _ in SETTING_COLUMNS]
+
+
+def step_fields(renderer, step, settings):
+    settled, grab, let_go = step_timing(renderer, step, settings)
+    return [f"{settled:.3f}", "" if grab is None else grab, "" if let_go is None else let_go, 1000, 1500]
+
+
+def write_csv(path, header, rows):
+    text = io.StringIO()
+    writer = csv.writer(text, lineterminator="\n")
+    writer.writerow(header)
+    writer.writerows(rows)
+    with atomic_file(path, "w", encoding="utf-8") as file:
+        file.write(text.getvalue())
+
 
 def main():
-    build_dir = sys.argv[1] if len(sys.argv) > 1 else "build"
+    if len(sys.argv) != 4:
+        sys.exit("usage: measure-presets.py PATH/TO/q9r-host PATH/TO/Q9R.vst3 OUT-DIR")
+    host, bundle, out = sys.argv[1:]
     here = os.path.dirname(os.path.abspath(__file__))
     presets = []
     with open(os.path.join(here, "..", "..", "presets", "factory-presets.txt")) as f:
         for line in f:
             if line.strip() and not line.startswith("#"):
                 fields = [x.strip() for x in line.split("|")]
-                presets.append((fields[0], fields[1:]))
+                presets.append((fields[0], dict(field.split("=", 1) for field in fields[1:])))
+    os.makedirs(out, exist_ok=True)
 
     with tempfile.TemporaryDirectory() as work:
-        renderer = Renderer(build_dir, work)
+        renderer = Renderer(host, bundle, work)
         sources = {}
         for kind, make in MATERIAL.items():
             left, right = make(8.0, random.Random(12))
@@ -285,29 +346,39 @@ def main():
         step = os.path.join(work, "step.wav")
         write_wav(step, *step_tone())
 
-        print("| Preset | Material | Step GR dB | Grab ms | Release ms | Mean GR dB | Max GR dB "
-              "| Level change dB | Peak change dB | Level spread in/out dB | Crest in/out dB |")
-        print("|---|---|---|---|---|---|---|---|---|---|---|")
-        for name, settings in presets:
+        def spread(levels):
+            mean = sum(levels) / len(levels)
+            return math.sqrt(sum((x - mean) ** 2 for x in levels) / len(levels))
+
+        def rms(l, r):
+            return math.sqrt(sum(x * x for x in l + r) / (len(l) + len(r)))
+
+        rows = []
+        for name, values in presets:
+            settings = settings_of(values)
             kind = next((k for word, k in MATERIAL_BY_NAME if word in name.lower()), "mix")
-            settled, grab, release = step_timing(renderer, step, settings)
             gr, (ol, orr), (il, ir) = gain_reduction(renderer, sources[kind], settings, WINDOW)
             in_levels = [db(x) for x in windows(il, ir, WINDOW) if x > 1e-3]
             out_levels = [db(x) for x in windows(ol, orr, WINDOW) if x > 1e-3]
+            figures = [
+                sum(gr) / len(gr), min(gr),
+                db(rms(ol, orr)) - db(rms(il, ir)), db(peak(ol, orr)) - db(peak(il, ir)),
+                spread(in_levels), spread(out_levels),
+                db(peak(il, ir)) - db(rms(il, ir)), db(peak(ol, orr)) - db(rms(ol, orr)),
+            ]
+            rows.append([name, kind] + setting_fields(values) + step_fields(renderer, step, settings)
+                        + [f"{x:.3f}" for x in figures])
+        write_csv(os.path.join(out, "factory.csv"),
+                  ["preset", "material"] + [c for _, c in SETTING_COLUMNS] + STEP_COLUMNS
+                  + ["mean_gr_db", "max_gr_db", "level_change_db", "peak_change_db", "spread_in_db", "spread_out_db",
+                     "crest_in_db", "crest_out_db"], rows)
 
-            def spread(levels):
-                mean = sum(levels) / len(levels)
-                return math.sqrt(sum((x - mean) ** 2 for x in levels) / len(levels))
-
-            def rms(l, r):
-                return math.sqrt(sum(x * x for x in l + r) / (len(l) + len(r)))
-
-            level_change = db(rms(ol, orr)) - db(rms(il, ir))
-            crest_in = db(peak(il, ir)) - db(rms(il, ir))
-            crest_out = db(peak(ol, orr)) - db(rms(ol, orr))
-            print(f"| {name} | {kind} | {settled:.1f} | {grab} | {release} | {sum(gr) / len(gr):.1f} | {min(gr):.1f} "
-                  f"| {level_change:+.1f} | {db(peak(ol, orr)) - db(peak(il, ir)):+.1f} | {spread(in_levels):.1f} / {spread(out_levels):.1f} "
-                  f"| {crest_in:.1f} / {crest_out:.1f} |", flush=True)
+        rows = []
+        for case, changes in CONTROL_CASES:
+            values = dict(DEFAULTS, **changes)
+            rows.append([case] + setting_fields(values) + step_fields(renderer, step, settings_of(values)))
+        write_csv(os.path.join(out, "controls.csv"), ["case"] + [c for _, c in SETTING_COLUMNS] + STEP_COLUMNS, rows)
+    print(f"wrote {out}/factory.csv and {out}/controls.csv")
 
 
 if __name__ == "__main__":
