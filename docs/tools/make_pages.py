@@ -368,7 +368,9 @@ def preset_numbers(data_dir):
     docs/tools/measure-presets.py, and the same step test for single controls."""
     folder = data_dir / "presets"
     numbers = {}
-    presets = read_rows(folder / "factory.csv")
+    steps = read_rows(folder / "steps.csv")
+    material = {row["preset"]: row for row in read_rows(folder / "material.csv")}
+    presets = [dict(row, **material[row["name"]]) for row in steps if row["kind"] == "preset"]
     table = []
     for row in presets:
         key = f"preset.{slug(row['preset'])}"
@@ -415,8 +417,8 @@ def preset_numbers(data_dir):
     numbers["step.loud"] = f"{float(first['loud_ms']) / 1000:g}"
     numbers["step.quiet"] = f"{float(first['quiet_ms']) / 1000:g}"
 
-    for row in read_rows(folder / "controls.csv"):
-        key = f"control.{row['case']}"
+    for row in (row for row in steps if row["kind"] == "control"):
+        key = f"control.{row['name']}"
         numbers[f"{key}.grab"] = step_time(row, "grab_ms", "loud_ms")
         numbers[f"{key}.letGo"] = step_time(row, "let_go_ms", "quiet_ms")
         numbers[f"{key}.stepGr"] = format_number(float(row["step_gr_db"]))

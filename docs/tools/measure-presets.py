@@ -5,20 +5,21 @@ the timing controls do on the same step test, for docs/presets.md.
 Synthesises test material (a sung-like vocal line, a drum bus, a bass line, a
 full mix and a mix with sharp peaks), renders it through the built plug-in
 with q9r-host, and writes two CSV files into OUT-DIR, each whole or not at all:
-  factory.csv, one row per preset in presets/factory-presets.txt: its settings;
-    the step response on a 1 kHz tone that jumps from -30 to -6 dBFS and back
-    at the preset's settings: the gain reduction it settles at, how long it
-    takes to reach 90 % of it (grab) and to give back 90 % of it after the
-    drop (let go); and on its own material the mean and the largest gain
-    reduction (100 ms windows, relative to the same material far below
-    threshold), the change in loudness and in peak level, the spread of the
-    100 ms levels (levelling) and the crest factor (peak to RMS);
-  controls.csv, the same step test for settings that show what the timing
-    controls and the threshold do (CONTROL_CASES below).
-A time that is not reached within the test is left empty. The same build
-gives the same files on every run.
+  steps.csv, the step response on a 1 kHz tone that jumps from -30 to -6 dBFS
+    and back, one row for each preset in presets/factory-presets.txt (kind
+    "preset") and for each setting that shows what a timing control or the
+    threshold does (kind "control", CONTROL_CASES below): the settings, the
+    gain reduction the step settles at, how long it takes to reach 90 % of it
+    (grab) and to give back 90 % of it after the drop (let go); a time not
+    reached within the test is left empty;
+  material.csv, one row per preset, on its own material: the mean and the
+    largest gain reduction (100 ms windows, relative to the same material far
+    below threshold), the change in loudness and in peak level, the spread of
+    the 100 ms levels (levelling) and the crest factor (peak to RMS).
+The same build gives the same files on every run. --steps-only writes
+steps.csv alone, in a few seconds, for the test that measures it again.
 
-Usage: docs/tools/measure-presets.py PATH/TO/q9r-host PATH/TO/Q9R.vst3 OUT-DIR
+Usage: docs/tools/measure-presets.py [--steps-only] PATH/TO/q9r-host PATH/TO/Q9R.vst3 OUT-DIR
 Only the Python standard library is used.
 """
 import array
@@ -324,9 +325,13 @@ def write_csv(path, header, rows):
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: measure-presets.py PATH/TO/q9r-host PATH/TO/Q9R.vst3 OUT-DIR")
-    host, bundle, out = sys.argv[1:]
+    arguments = sys.argv[1:]
+    steps_only = arguments[:1] == ["--steps-only"]
+    if steps_only:
+        arguments = arguments[1:]
+    if len(arguments) != 3:
+        sys.exit("usage: measure-presets.py [--steps-only] PATH/TO/q9r-host PATH/TO/Q9R.vst3 OUT-DIR")
+    host, bundle, out = arguments
     here = os.path.dirname(os.path.abspath(__file__))
     presets = []
     with open(os.path.join(here, "..", "..", "presets", "factory-presets.txt")) as f:
@@ -338,13 +343,24 @@ def main():
 
     with tempfile.TemporaryDirectory() as work:
         renderer = Renderer(host, bundle, work)
+        step = os.path.join(work, "step.wav")
+        write_wav(step, *step_tone())
+
+        cases = [("preset", name, values) for name, values in presets]
+        cases += [("control", case, dict(DEFAULTS, **changes)) for case, changes in CONTROL_CASES]
+        rows = [[kind, name] + setting_fields(values) + step_fields(renderer, step, settings_of(values))
+                for kind, name, values in cases]
+        write_csv(os.path.join(out, "steps.csv"),
+                  ["kind", "name"] + [c for _, c in SETTING_COLUMNS] + STEP_COLUMNS, rows)
+        if steps_only:
+            print(f"wrote {out}/steps.csv")
+            return
+
         sources = {}
         for kind, make in MATERIAL.items():
             left, right = make(8.0, random.Random(12))
             sources[kind] = os.path.join(work, kind + ".wav")
             write_wav(sources[kind], left, right)
-        step = os.path.join(work, "step.wav")
-        write_wav(step, *step_tone())
 
         def spread(levels):
             mean = sum(levels) / len(levels)
@@ -355,9 +371,8 @@ def main():
 
         rows = []
         for name, values in presets:
-            settings = settings_of(values)
             kind = next((k for word, k in MATERIAL_BY_NAME if word in name.lower()), "mix")
-            gr, (ol, orr), (il, ir) = gain_reduction(renderer, sources[kind], settings, WINDOW)
+            gr, (ol, orr), (il, ir) = gain_reduction(renderer, sources[kind], settings_of(values), WINDOW)
             in_levels = [db(x) for x in windows(il, ir, WINDOW) if x > 1e-3]
             out_levels = [db(x) for x in windows(ol, orr, WINDOW) if x > 1e-3]
             figures = [
@@ -366,19 +381,11 @@ def main():
                 spread(in_levels), spread(out_levels),
                 db(peak(il, ir)) - db(rms(il, ir)), db(peak(ol, orr)) - db(rms(ol, orr)),
             ]
-            rows.append([name, kind] + setting_fields(values) + step_fields(renderer, step, settings)
-                        + [f"{x:.3f}" for x in figures])
-        write_csv(os.path.join(out, "factory.csv"),
-                  ["preset", "material"] + [c for _, c in SETTING_COLUMNS] + STEP_COLUMNS
-                  + ["mean_gr_db", "max_gr_db", "level_change_db", "peak_change_db", "spread_in_db", "spread_out_db",
-                     "crest_in_db", "crest_out_db"], rows)
-
-        rows = []
-        for case, changes in CONTROL_CASES:
-            values = dict(DEFAULTS, **changes)
-            rows.append([case] + setting_fields(values) + step_fields(renderer, step, settings_of(values)))
-        write_csv(os.path.join(out, "controls.csv"), ["case"] + [c for _, c in SETTING_COLUMNS] + STEP_COLUMNS, rows)
-    print(f"wrote {out}/factory.csv and {out}/controls.csv")
+            rows.append([name, kind] + [f"{x:.3f}" for x in figures])
+        write_csv(os.path.join(out, "material.csv"),
+                  ["preset", "material", "mean_gr_db", "max_gr_db", "level_change_db", "peak_change_db",
+                   "spread_in_db", "spread_out_db", "crest_in_db", "crest_out_db"], rows)
+    print(f"wrote {out}/steps.csv and {out}/material.csv")
 
 
 if __name__ == "__main__":

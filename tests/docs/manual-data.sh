@@ -28,7 +28,6 @@ if ! "$source_dir/docs/tools/measure-data.sh" "$q9r_measure" "$bundle" "$meter_t
 fi
 
 # 1. Same files, same rows, every number within 0.05 of the committed one.
-# Spectrum bins more than 120 dB down are numerical noise and may differ.
 for expected in "$committed"/*.csv; do
     name=$(basename "$expected")
     checks=$((checks + 1))
@@ -36,24 +35,7 @@ for expected in "$committed"/*.csv; do
         fail "$name is no longer measured"
         continue
     fi
-    if ! difference=$(awk -F, -v name="$name" '
-        NR == FNR { expected[FNR] = $0; rows = FNR; next }
-        {
-            if (!(FNR in expected)) { print "extra row " FNR; failed = 1; exit 1 }
-            n = split(expected[FNR], want, ",")
-            if (n != NF) { print "row " FNR " has " NF " fields, expected " n; failed = 1; exit 1 }
-            for (i = 1; i <= NF; ++i) {
-                if (FNR == 1 || want[i] !~ /^-?[0-9.]+$/) {
-                    if ($i != want[i]) { print "row " FNR ": " $0 " != " expected[FNR]; failed = 1; exit 1 }
-                    continue
-                }
-                if (name ~ /^aliasing/ && want[i] + 0 < -120 && $i + 0 < -120) continue
-                delta = $i - want[i]
-                if (delta > 0.05 || delta < -0.05) { print "row " FNR ": " $0 " != " expected[FNR]; failed = 1; exit 1 }
-            }
-        }
-        END { if (failed) exit 1; if (FNR != rows) { print "has " FNR " rows, expected " rows; exit 1 } }
-    ' "$expected" "$work/$name"); then
+    if ! difference=$(awk -F, -v name="$name" -f "$(dirname "$0")/same-csv.awk" "$expected" "$work/$name"); then
         fail "$name differs from the committed data, run scripts/make-docs.sh: $difference"
     fi
 done
