@@ -4,8 +4,8 @@
 # X11, font and image libraries JUCE builds against, DejaVu fonts, and
 # lilv-utils to show what an LV2 host sees). Each argument adds a group:
 #   tests    the test suite: GoogleTest, Google Benchmark (the benchmarks are
-#            built to keep them compiling), clang-format, Xvfb, lintian, the
-#            LV2 tools, jalv and a JACK server;
+#            built to keep them compiling), clang-format, Xvfb, lintian,
+#            checkbashisms, the LV2 tools, jalv and a JACK server;
 #   display  Xvfb, for drawing the editor on a machine without a display;
 #   package  what scripts/build-deb.sh needs besides the build: lintian;
 #   docs     what scripts/make-docs.sh needs: Google Benchmark and matplotlib;
@@ -38,6 +38,8 @@ for group in "$@"; do
                 # The docs tests write the generated pages again from their templates.
                 python3
                 lv2-dev serdi sordi jalv jackd2 libjack-jackd2-dev
+                # checkbashisms, for the tarball's POSIX install.sh.
+                devscripts
             )
             ;;
         display) packages+=(xvfb xauth) ;;
