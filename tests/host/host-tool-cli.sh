@@ -187,19 +187,30 @@ expect_output "the surviving preset still loads" "Ratio *default 6.00 *value 2.5
 
 # A read-only folder. Root may write anywhere, so as root the tool runs as an
 # unprivileged user for this.
+# That user may not enter the folder the build is in (a checkout in root's
+# home), so it runs copies of the tool and the bundle from the test's own.
 unprivileged=()
-((EUID != 0)) || unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+reachable_host="$host"
+reachable_bundle="$bundle"
+chmod 755 "$work"
+if ((EUID == 0)); then
+    unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    mkdir "$work/tool"
+    cp "$host" "$work/tool/"
+    cp -R "$bundle" "$work/tool/"
+    reachable_host="$work/tool/$(basename "$host")"
+    reachable_bundle="$work/tool/$(basename "$bundle")"
+fi
 locked="$work/locked"
 mkdir "$locked"
 cp "$disk/Mine.vstpreset" "$locked/"
-chmod 755 "$work"
 chmod 555 "$locked"
 expect_write_failure "a preset in a read-only folder survives" "cannot write .*Mine.vstpreset: Permission denied" \
-    "$locked/Mine.vstpreset" "${unprivileged[@]}" "$host" save-preset "$bundle" --out "$locked/Mine.vstpreset" \
-    --set Ratio=9
+    "$locked/Mine.vstpreset" "${unprivileged[@]}" "$reachable_host" save-preset "$reachable_bundle" \
+    --out "$locked/Mine.vstpreset" --set Ratio=9
 expect_write_failure "a WAV into a read-only folder" "cannot write .*out.wav: Permission denied" \
-    "$locked/Mine.vstpreset" "${unprivileged[@]}" "$host" render "$bundle" --sine 1000 --seconds 0.1 \
-    --out "$locked/out.wav"
+    "$locked/Mine.vstpreset" "${unprivileged[@]}" "$reachable_host" render "$reachable_bundle" --sine 1000 \
+    --seconds 0.1 --out "$locked/out.wav"
 chmod 755 "$locked"
 
 # A successful overwrite replaces the contents, keeps the file's permissions
