@@ -29,11 +29,9 @@ lv2_instance_tests="$9"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/cli-checks.sh"
+source "$(dirname "$0")/unpacked-tarball.sh"
 
-"$pack" "$cmake" "$build_dir" "$files_dir" "$work/$name.tar.xz" >"$work/pack.log" 2>&1 \
-    || { cat "$work/pack.log"; give_up "the tarball could not be packed"; }
-tar -xJf "$work/$name.tar.xz" -C "$work"
-unpacked="$work/$name"
+unpack_tarball "$pack" "$cmake" "$build_dir" "$files_dir" "$name" "$work"
 
 root="$work/root"
 mkdir -p "$root/tmp" "$root/home/user/.lv2" "$root/dev"

@@ -13,12 +13,11 @@ name="$5"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/cli-checks.sh"
+source "$(dirname "$0")/unpacked-tarball.sh"
 source "$(dirname "$0")/portable-elf.sh"
 
-"$pack" "$cmake" "$build_dir" "$files_dir" "$work/$name.tar.xz" >"$work/pack.log" 2>&1 \
-    || { cat "$work/pack.log"; give_up "the tarball could not be packed"; }
-tar -xJf "$work/$name.tar.xz" -C "$work"
-cd "$work/$name" || give_up "the tarball holds no folder $name"
+unpack_tarball "$pack" "$cmake" "$build_dir" "$files_dir" "$name" "$work"
+cd "$unpacked" || give_up "cannot enter $unpacked"
 elf_files=$(find . -type f -exec sh -c 'head -c 4 "$1" | grep -q "ELF"' sh {} \; -print | sed 's|^\./||' | sort)
 expect_same "the tarball's ELF files" "$(echo $elf_files)" \
     "Q9R.lv2/libQ9R.so Q9R.vst3/Contents/${name##*-linux-}-linux/Q9R.so q9r-host"
