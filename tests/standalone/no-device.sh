@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The app with no JACK server and no sound card (ALSA knows only its null
+# device, which is no place to play): it starts, shows its window and says
+# that there is no audio device, and SIGTERM still ends it cleanly with its
+# settings saved.
+# Usage: no-device.sh [EMULATOR] Q9R_APP
+set -uo pipefail
+app=("$@")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../support/cli-checks.sh"
+source "$here/app-session.sh"
+
+# A server name no server has; ALSA's configuration: the null device alone.
+export JACK_DEFAULT_SERVER="q9r-test-none-$$"
+printf 'pcm.null { type null }\n' >"$work/asound.conf"
+export ALSA_CONFIG_PATH="$work/asound.conf"
+
+"${app[@]}" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+says_no_device() {
+    kill -0 "$app_pid" && grep -q "No audio device" "$work/app.log" \
+        && xdotool search --onlyvisible --name '^Q9R$' >/dev/null
+}
+wait_for "the app's message" says_no_device || give_up "the app starts and says so: $(cat "$work/app.log")"
+pass "without a device, the app shows its window and says: $(grep -m 1 "No audio device" "$work/app.log")"
+
+stop_app_with_sigterm
+check "its settings are saved all the same" test -s "$settings_file"
+
+finish_checks
