@@ -21,8 +21,7 @@ public:
     // What the status line shows: for the tests and for standard error.
     juce::String getStatusText() const { return status.getText(); }
 
-    static constexpr auto noDeviceText =
-        "No audio device. Start JACK or PipeWire, or connect a sound card, then choose it in Audio Settings.";
+    static constexpr auto noDeviceText = "No audio device: start JACK or PipeWire, or choose one in Audio Settings.";
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

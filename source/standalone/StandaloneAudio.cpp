@@ -1,5 +1,7 @@
 #include "StandaloneAudio.h"
 
+#include <dlfcn.h>
+
 namespace
 {
 constexpr int channelsPerDirection = 2;
@@ -12,6 +14,21 @@ std::unique_ptr<juce::AudioProcessor> createStandaloneProcessor()
     std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return created;
+}
+void ignoreJackMessage (const char*) {}
+
+// JUCE looks for a JACK server at start, and libjack prints a page of errors
+// to standard error when there is none, as on any machine that plays through
+// ALSA. Its messages go nowhere instead, as JUCE makes them go once it has a
+// client open. JUCE opens the same library, at run time too.
+void quietenJack()
+{
+    using MessageSetter = void (*) (void (*) (const char*));
+
+    if (auto* jack = ::dlopen ("libjack.so.0", RTLD_LAZY | RTLD_LOCAL))
+        for (const auto* name : { "jack_set_error_function", "jack_set_info_function" })
+            if (auto* setter = reinterpret_cast<MessageSetter> (::dlsym (jack, name)))
+                setter (ignoreJackMessage);
 }
 } // namespace
 
@@ -44,6 +61,7 @@ StandaloneAudio::~StandaloneAudio()
 
 juce::String StandaloneAudio::openDevice (const juce::XmlElement* savedSetup)
 {
+    quietenJack();
     const auto error = deviceManager.initialise (channelsPerDirection, channelsPerDirection, savedSetup, true);
 
     if (hasDevice())

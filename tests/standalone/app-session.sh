@@ -48,8 +48,9 @@ app_is_ready() {
         && xdotool search --onlyvisible --name '^Q9R$' >/dev/null
 }
 
+# start_app [EMULATOR] APP
 start_app() {
-    "$1" >"$work/app.log" 2>&1 &
+    "$@" >"$work/app.log" 2>&1 &
     app_pid=$!
     wait_for "the app's ports and window" app_is_ready || give_up "the app starts: $(cat "$work/app.log")"
 }

@@ -12,9 +12,11 @@
 #     few bits apart from one that follows silence, in any host;
 #   - ended with SIGTERM, it exits cleanly, and started again it plays at 4x
 #     with the input on, and saves the same plug-in state.
-# Usage: jack-app.sh Q9R_APP JACK_PEER Q9R_HOST VST3_BUNDLE
+# Usage: jack-app.sh JACK_PEER Q9R_HOST VST3_BUNDLE [EMULATOR] Q9R_APP
 set -uo pipefail
-app=$1 peer=$2 host=$3 bundle=$4
+peer=$1 host=$2 bundle=$3
+shift 3
+app=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/cli-checks.sh"
 source "$here/app-session.sh"
@@ -42,7 +44,7 @@ same_as_render() {
     python3 "$here/samples.py" same "$work/$1.raw" "$work/render-$2.wav" "$block"
 }
 
-start_app "$app"
+start_app "${app[@]}"
 expect_same "the app registers two inputs and two outputs" \
     "$(app_ports)" $'Q9R:in_1\nQ9R:in_2\nQ9R:out_1\nQ9R:out_2'
 
@@ -63,7 +65,7 @@ stop_app_with_sigterm
 check "the settings file is written" test -s "$settings_file"
 cp "$settings_file" "$work/first.settings"
 
-start_app "$app"
+start_app "${app[@]}"
 play_through restarted-4x
 check "started again, it plays at 4x with the input on: the render at 4x, bit for bit" \
     same_as_render restarted-4x 4x

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The app with no JACK server and no sound card (ALSA knows only its null
-# device, which is no place to play): it starts, shows its window and says
-# that there is no audio device, and SIGTERM still ends it cleanly with its
-# settings saved.
+# device, which is no place to play) and a settings file that is not one: it
+# starts with the defaults, shows its window and says that there is no audio
+# device, and SIGTERM still ends it cleanly with its settings saved afresh.
 # Usage: no-device.sh [EMULATOR] Q9R_APP
 set -uo pipefail
 app=("$@")
@@ -14,6 +14,8 @@ source "$here/app-session.sh"
 export JACK_DEFAULT_SERVER="q9r-test-none-$$"
 printf 'pcm.null { type null }\n' >"$work/asound.conf"
 export ALSA_CONFIG_PATH="$work/asound.conf"
+mkdir -p "$(dirname "$settings_file")"
+printf 'not settings\n' >"$settings_file"
 
 "${app[@]}" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -25,7 +27,10 @@ says_no_device() {
 wait_for "the app's message" says_no_device || give_up "the app starts and says so: $(cat "$work/app.log")"
 pass "without a device, the app shows its window and says: $(grep -m 1 "No audio device" "$work/app.log")"
 
+expect_output "the unreadable settings file is named and left for the defaults" \
+    "ignored .*Q9R.settings: it is not a Q9R settings file" cat "$work/app.log"
+
 stop_app_with_sigterm
-check "its settings are saved all the same" test -s "$settings_file"
+check "its settings are saved afresh all the same" grep -q "<Q9R-SETTINGS>" "$settings_file"
 
 finish_checks
