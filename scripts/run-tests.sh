@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the whole test suite: a format check, the release build's tests (engine,
-# processor, editor under Xvfb, host-level tests on the built bundle), then the engine,
-# processor and editor tests and the oversize-block host test again under
-# AddressSanitizer with leak checking (among them thousands of mutated saved states)
-# and the editor lifetime test under ThreadSanitizer, each sanitizer in a build of
-# its own. Between them, the arm64 cross-build's tests under qemu-user: its
-# engine and processor tests, and its renders, states, presets, editor and
-# package beside the release build's. Every build fails on a compiler warning
-# in our own code.
+# processor, editor under Xvfb, host-level tests on the built bundle, the app on
+# a JACK server of its own), then the engine, processor and editor tests, the
+# app without an audio device and the oversize-block host test again under
+# AddressSanitizer with leak checking (among them thousands of mutated saved
+# states), and the editor lifetime test under ThreadSanitizer, each sanitizer in
+# a build of its own. Between them, the arm64 cross-build's tests under
+# qemu-user: its engine and processor tests, its renders, states, presets,
+# editor and package beside the release build's, and its app on a JACK server
+# too. Every build fails on a compiler warning in our own code.
 #
 # Environment: Q9R_SKIP_SANITIZERS=1 leaves out the sanitizer stages,
 # Q9R_SKIP_ARM64=1 the arm64 stage (and its packages);
@@ -54,12 +55,15 @@ fi
 stage "AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer: engine, processor and editor tests"
 cmake --preset asan "${strict[@]}" >/dev/null
 cmake --build --preset asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests q9r_editor_tests q9r_hostwindow_tests \
-    q9r_oversize_block_tests Q9R_LV2
+    q9r_oversize_block_tests Q9R_LV2 q9r_app
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
 # The hosted-editor tests (named HostedEditor… or Formats/HostedEditor…) load the
 # release bundles and are left to the release stage.
 env "${sanitizer_env[@]}" "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor|hostwindow" \
     -E "(^|/)HostedEditor" --no-tests=error --output-on-failure
+# The app from start to SIGTERM: its window, the editor in it, its settings.
+env "${sanitizer_env[@]}" "${xvfb[@]}" ctest --test-dir build-asan -R "^Standalone\.NoDevice$" --no-tests=error \
+    --output-on-failure
 stage "AddressSanitizer: blocks larger than announced, through the sanitized VST3 and LV2 bundles"
 # Leak checking stays off here: LeakSanitizer's exit-time scan crashes in a
 # process that has hosted and unloaded a plug-in module; every write past a
