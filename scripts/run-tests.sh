@@ -55,13 +55,13 @@ fi
 stage "AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer: engine, processor and editor tests"
 cmake --preset asan "${strict[@]}" >/dev/null
 cmake --build --preset asan --target q9r_engine_tests q9r_processor_tests q9r_realtime_tests q9r_editor_tests q9r_hostwindow_tests \
-    q9r_oversize_block_tests Q9R_LV2 q9r_app
+    q9r_oversize_block_tests Q9R_LV2 q9r_app q9r-close-window
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
 # The hosted-editor tests (named HostedEditor… or Formats/HostedEditor…) load the
 # release bundles and are left to the release stage.
 env "${sanitizer_env[@]}" "${xvfb[@]}" ctest --test-dir build-asan -L "engine|processor|editor|hostwindow" \
     -E "(^|/)HostedEditor" --no-tests=error --output-on-failure
-# The app from start to SIGTERM: its window, the editor in it, its settings.
+# The app from start to its window's closing: the window, the editor in it, its settings.
 env "${sanitizer_env[@]}" "${xvfb[@]}" ctest --test-dir build-asan -R "^Standalone\.NoDevice$" --no-tests=error \
     --output-on-failure
 stage "AddressSanitizer: blocks larger than announced, through the sanitized VST3 and LV2 bundles"

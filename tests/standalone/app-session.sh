@@ -64,12 +64,23 @@ click_in_app_window() {
     sleep 0.5
 }
 
-stop_app_with_sigterm() {
-    local status=0
-    kill -TERM "$app_pid"
-    wait "$app_pid" || status=$?
+# wait_for_app_exit: waits for the app to end and sets app_status to its exit
+# status, or to "still running" (and ends it) when it has not ended in a minute.
+wait_for_app_exit() {
+    app_status=0
+    if ! wait_for "the app to end" eval '! kill -0 "$app_pid"'; then
+        kill -KILL "$app_pid"
+        app_status="still running"
+    else
+        wait "$app_pid" || app_status=$?
+    fi
     app_pid=""
-    expect_same "the app ends with exit status 0 on SIGTERM" "$status" 0
+}
+
+stop_app_with_sigterm() {
+    kill -TERM "$app_pid"
+    wait_for_app_exit
+    expect_same "the app ends with exit status 0 on SIGTERM" "$app_status" 0
 }
 
 # plugin_state FILE: the plug-in state a settings file holds.

@@ -2,9 +2,11 @@
 # The app with no JACK server and no sound card (ALSA knows only its null
 # device, which is no place to play) and a settings file that is not one: it
 # starts with the defaults, shows its window and says that there is no audio
-# device, and SIGTERM still ends it cleanly with its settings saved afresh.
-# Usage: no-device.sh [EMULATOR] Q9R_APP
+# device; closing its window ends it cleanly, with its settings saved afresh.
+# Usage: no-device.sh CLOSE_WINDOW [EMULATOR] Q9R_APP
 set -uo pipefail
+close_window=$1
+shift
 app=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../support/cli-checks.sh"
@@ -17,6 +19,10 @@ export ALSA_CONFIG_PATH="$work/asound.conf"
 mkdir -p "$(dirname "$settings_file")"
 printf 'not settings\n' >"$settings_file"
 
+"$close_window" --atoms >"$work/atoms" &
+atoms_pid=$!
+trap 'kill "$atoms_pid" 2>/dev/null; end_session' EXIT
+wait_for "the window manager's atoms" grep -q ready "$work/atoms" || give_up "the window manager's atoms are made"
 "${app[@]}" >"$work/app.log" 2>&1 &
 app_pid=$!
 
@@ -30,7 +36,9 @@ pass "without a device, the app shows its window and says: $(grep -m 1 "No audio
 expect_output "the unreadable settings file is named and left for the defaults" \
     "ignored .*Q9R.settings: it is not a Q9R settings file" cat "$work/app.log"
 
-stop_app_with_sigterm
+"$close_window" Q9R || give_up "the window is asked to close"
+wait_for_app_exit
+expect_same "closing its window ends the app with exit status 0" "$app_status" 0
 check "its settings are saved afresh all the same" grep -q "<Q9R-SETTINGS>" "$settings_file"
 
 finish_checks
