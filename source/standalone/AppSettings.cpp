@@ -19,8 +19,7 @@ juce::File AppSettings::defaultFile()
     // The XDG base directory rule: $XDG_CONFIG_HOME when it is an absolute
     // path, otherwise ~/.config. (JUCE's own lookup reads only user-dirs.dirs.)
     const auto configHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
-    const auto folder = juce::File::isAbsolutePath (configHome) ? juce::File (configHome)
-                                                                : juce::File ("~/.config");
+    const auto folder = juce::File::isAbsolutePath (configHome) ? juce::File (configHome) : juce::File ("~/.config");
     return folder.getChildFile ("Q9R").getChildFile ("Q9R.settings");
 }
 
@@ -64,7 +63,8 @@ bool AppSettings::save (juce::String& error) const
     const auto text = xml->toString();
     std::string reason;
 
-    if (! writeFileAtomically (file.getFullPathName().toStdString(), text.toRawUTF8(), text.getNumBytesAsUTF8(), reason))
+    if (! writeFileAtomically (file.getFullPathName().toStdString(), text.toRawUTF8(), text.getNumBytesAsUTF8(),
+                               reason))
     {
         error = reason;
         return false;

@@ -82,8 +82,8 @@ void ControlStrip::updateStatus()
 
 void ControlStrip::showAudioSettings()
 {
-    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent> (
-        audio.getDeviceManager(), 0, 2, 0, 2, false, false, true, false);
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent> (audio.getDeviceManager(), 0, 2, 0, 2, false,
+                                                                          false, true, false);
     selector->setSize (settingsWidth, settingsHeight);
 
     juce::DialogWindow::LaunchOptions options;

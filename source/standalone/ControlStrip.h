@@ -5,9 +5,7 @@
 // The strip above the editor: the way to the audio settings (device, sample
 // rate, block size), the switch that lets the live input through, and a line
 // that says which device plays, or that there is none.
-class ControlStrip : public juce::Component,
-                     private juce::ChangeListener,
-                     private juce::Value::Listener
+class ControlStrip : public juce::Component, private juce::ChangeListener, private juce::Value::Listener
 {
 public:
     static constexpr int height = 34;

@@ -12,14 +12,13 @@ juce::JUCEApplicationBase* createApplication()
     return new StandaloneApp();
 }
 
-constexpr auto usage =
-    "usage: q9r [--help | --version]\n\n"
-    "Runs the Q9R stereo compressor as an app: on JACK (or PipeWire's JACK) when a\n"
-    "server is running, on ALSA otherwise. Its window has the compressor's controls,\n"
-    "its audio settings and the switch that lets the live input through, off at\n"
-    "first start. It remembers its settings in $XDG_CONFIG_HOME/Q9R/Q9R.settings\n"
-    "(~/.config/Q9R/Q9R.settings) and saves them when it quits, also on SIGTERM.\n"
-    "See q9r(1).\n";
+constexpr auto usage = "usage: q9r [--help | --version]\n\n"
+                       "Runs the Q9R stereo compressor as an app: on JACK (or PipeWire's JACK) when a\n"
+                       "server is running, on ALSA otherwise. Its window has the compressor's controls,\n"
+                       "its audio settings and the switch that lets the live input through, off at\n"
+                       "first start. It remembers its settings in $XDG_CONFIG_HOME/Q9R/Q9R.settings\n"
+                       "(~/.config/Q9R/Q9R.settings) and saves them when it quits, also on SIGTERM.\n"
+                       "See q9r(1).\n";
 } // namespace
 
 int main (int argc, char* argv[])

@@ -32,8 +32,7 @@ void quietenJack()
 }
 } // namespace
 
-void StandaloneAudio::JackFirstDeviceManager::createAudioDeviceTypes (
-    juce::OwnedArray<juce::AudioIODeviceType>& types)
+void StandaloneAudio::JackFirstDeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
 {
     if (auto* jack = juce::AudioIODeviceType::createAudioIODeviceType_JACK())
         types.add (jack);
@@ -78,8 +77,8 @@ juce::String StandaloneAudio::describeDevice() const
         return {};
 
     return device->getTypeName() + ": " + device->getName() + ", "
-         + juce::String (juce::roundToInt (device->getCurrentSampleRate())) + " Hz, "
-         + juce::String (device->getCurrentBufferSizeSamples()) + " samples";
+           + juce::String (juce::roundToInt (device->getCurrentSampleRate())) + " Hz, "
+           + juce::String (device->getCurrentBufferSizeSamples()) + " samples";
 }
 
 void StandaloneAudio::audioDeviceAboutToStart (juce::AudioIODevice* device)
@@ -111,10 +110,8 @@ void StandaloneAudio::audioDeviceStopped()
     player.audioDeviceStopped();
 }
 
-void StandaloneAudio::audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                                        int numInputChannels,
-                                                        float* const* outputChannelData,
-                                                        int numOutputChannels,
+void StandaloneAudio::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                                        float* const* outputChannelData, int numOutputChannels,
                                                         int numSamples,
                                                         const juce::AudioIODeviceCallbackContext& context)
 {

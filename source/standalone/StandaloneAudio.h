@@ -10,8 +10,7 @@
 // reaches the processor only while `monitorInput` is on; until the user turns
 // it on, the processor hears silence, so a microphone is never routed to the
 // speakers by surprise.
-class StandaloneAudio : private juce::AudioIODeviceCallback,
-                        private juce::Value::Listener
+class StandaloneAudio : private juce::AudioIODeviceCallback, private juce::Value::Listener
 {
 public:
     StandaloneAudio();
@@ -42,11 +41,8 @@ private:
         void createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types) override;
     };
 
-    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData,
-                                           int numInputChannels,
-                                           float* const* outputChannelData,
-                                           int numOutputChannels,
-                                           int numSamples,
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                           float* const* outputChannelData, int numOutputChannels, int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;

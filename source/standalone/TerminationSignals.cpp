@@ -32,10 +32,10 @@ TerminationSignals::TerminationSignals (std::function<void()> onSignal)
     readEnd = ends[0];
     signalWriteEnd = ends[1];
 
-    juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int fd)
-    {
+    juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int fd) {
         char bytes[16];
-        while (::read (fd, bytes, sizeof (bytes)) > 0) {}
+        while (::read (fd, bytes, sizeof (bytes)) > 0)
+        {}
         callback();
     });
 

@@ -18,7 +18,7 @@ namespace
 {
 Window findNamed (Display* display, Window parent, const char* name)
 {
-    Window root = 0, parentOfParent = 0, * children = nullptr;
+    Window root = 0, parentOfParent = 0, *children = nullptr;
     unsigned int count = 0;
 
     if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)

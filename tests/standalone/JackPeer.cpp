@@ -37,7 +37,8 @@ bool readFloatWav (const std::string& path, std::vector<float>& interleaved, std
     std::ifstream in (path, std::ios::binary);
     std::vector<char> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
 
-    if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0 || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0
+        || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)
         return (error = path + " is not a WAVE file"), false;
 
     std::uint16_t format = 0, channelCount = 0, bits = 0;
@@ -168,8 +169,10 @@ int main (int argc, char** argv)
     for (int c = 0; c < channels; ++c)
     {
         const auto name = std::to_string (c + 1);
-        session.playerPorts[c] = jack_port_register (player, ("out_" + name).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
-        session.recorderPorts[c] = jack_port_register (recorder, ("in_" + name).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        session.playerPorts[c] =
+            jack_port_register (player, ("out_" + name).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        session.recorderPorts[c] =
+            jack_port_register (recorder, ("in_" + name).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     }
 
     jack_set_process_callback (player, play, &session);
