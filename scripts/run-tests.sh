@@ -7,8 +7,8 @@
 # states), and the editor lifetime test under ThreadSanitizer, each sanitizer in
 # a build of its own. Between them, the arm64 cross-build's tests under
 # qemu-user: its engine and processor tests, its renders, states, presets,
-# editor and package beside the release build's, and its app on a JACK server
-# too. Every build fails on a compiler warning in our own code.
+# editor and package beside the release build's, and its app without an audio
+# device. Every build fails on a compiler warning in our own code.
 #
 # Environment: Q9R_SKIP_SANITIZERS=1 leaves out the sanitizer stages,
 # Q9R_SKIP_ARM64=1 the arm64 stage (and its packages);

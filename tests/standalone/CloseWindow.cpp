@@ -1,4 +1,4 @@
-// q9r-close-window: asks the top-level window named NAME to close, as a
+// q9r-close-window: asks the window on the screen named NAME to close, as a
 // window manager's close button does (a WM_DELETE_WINDOW message), so the
 // test can quit the app from its window on a display without a window manager.
 // With --atoms, it makes the window manager's protocol atoms instead, which a
@@ -34,9 +34,13 @@ Window findNamed (Display* display, Window parent, const char* name)
         unsigned long length = 0, remaining = 0;
         unsigned char* windowName = nullptr;
 
-        if (XGetWindowProperty (display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
-                                &length, &remaining, &windowName)
-                == Success
+        XWindowAttributes attributes {};
+
+        // Only a window on the screen: a toolkit may leave an unmapped one of the same name.
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && XGetWindowProperty (display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type, &format,
+                                   &length, &remaining, &windowName)
+                   == Success
             && windowName != nullptr)
         {
             if (format == 8 && length == std::strlen (name) && std::memcmp (windowName, name, length) == 0)
