@@ -8,6 +8,10 @@ set(Q9R_INSTALL_PRESET_DIR "share/vst3/presets/Tolvenmark/Q9R")
 set(Q9R_INSTALL_MAN_DIR "share/man/man1")
 set(Q9R_INSTALL_DOC_DIR "share/doc/q9r")
 
+# The day this version was released, as the manual pages and the app's
+# AppStream metadata give it.
+set(Q9R_RELEASE_DATE "2026-12-13")
+
 # The bundle's library folder, named after the architecture as VST3 hosts look
 # for it: Contents/x86_64-linux, or Contents/aarch64-linux on 64-bit ARM. JUCE
 # names the build's own bundle folder the same way.
@@ -57,3 +61,6 @@ install(FILES packaging/lintian-overrides
     DESTINATION share/lintian/overrides
     RENAME q9r
     COMPONENT docs)
+
+# The app's manual page, menu entry, icons and AppStream metadata.
+include(cmake/Desktop.cmake)

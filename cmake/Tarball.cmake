@@ -14,4 +14,4 @@ add_custom_target(q9r_tarball
     COMMAND "${PROJECT_SOURCE_DIR}/scripts/lib/pack-tarball.sh" "${CMAKE_COMMAND}" "${CMAKE_BINARY_DIR}"
         "${Q9R_TARBALL_FILES_DIR}" "${CMAKE_BINARY_DIR}/${Q9R_TARBALL_NAME}.tar.xz"
     VERBATIM)
-add_dependencies(q9r_tarball Q9R_VST3 Q9R_LV2 q9r-host q9r_presets q9r_manual q9r_changelog)
+add_dependencies(q9r_tarball Q9R_VST3 Q9R_LV2 q9r-host q9r_app q9r_app_files q9r_presets q9r_manual q9r_changelog)

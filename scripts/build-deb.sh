@@ -21,7 +21,7 @@ if [[ $arch == amd64 ]]; then scripts/install-deps.sh package; else scripts/inst
 source scripts/lib/juce-dir.sh
 
 cmake --preset "$preset" -DQ9R_REQUIRE_JUCE_PATCHES=ON >/dev/null
-cmake --build --preset "$preset" --target Q9R_VST3 Q9R_LV2 q9r-host q9r_presets q9r_manual q9r_changelog
+cmake --build --preset "$preset" --target Q9R_VST3 Q9R_LV2 q9r-host q9r_app q9r_presets q9r_manual q9r_app_files q9r_changelog
 (cd "$build_dir" && cpack --config CPackConfig.cmake -B "$PWD")
 
 deb=$(ls "$build_dir"/q9r_*_"$arch".deb)

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, and no others. Without an
 # argument: what building Q9R and running it need (compilers, CMake, the
-# X11, font and image libraries JUCE builds against, DejaVu fonts, and
-# lilv-utils to show what an LV2 host sees). Each argument adds a group:
+# X11, font and image libraries JUCE builds against, DejaVu fonts,
+# rsvg-convert to draw the app's icon at build time, and lilv-utils to show
+# what an LV2 host sees). Each argument adds a group:
 #   tests    the test suite: GoogleTest, Google Benchmark (the benchmarks are
 #            built to keep them compiling), clang-format, Xvfb, lintian,
-#            checkbashisms, the LV2 tools, jalv and a JACK server;
+#            checkbashisms, the LV2 tools, jalv, a JACK server, xdotool to
+#            click the app's window, the desktop-entry and AppStream
+#            validators, and GTK's icon cache tool;
 #   display  Xvfb, for drawing the editor on a machine without a display;
-#   package  what scripts/build-deb.sh needs besides the build: lintian;
+#   package  what scripts/build-deb.sh needs besides the build: lintian and
+#            the desktop-entry and AppStream validators;
 #   docs     what scripts/make-docs.sh needs: Google Benchmark and matplotlib;
 #   bench    what the benchmarks need: Google Benchmark, Xvfb, and the lean
 #            peer plug-in the idle-editor benchmark measures beside Q9R
@@ -23,7 +27,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache git xz-utils dpkg-dev patch
     libx11-dev libxcb1-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev zlib1g-dev libpng-dev libjpeg-dev
-    fontconfig fonts-dejavu-core
+    fontconfig fonts-dejavu-core librsvg2-bin
     lilv-utils
 )
 sudo_cmd=()
@@ -40,20 +44,24 @@ for group in "$@"; do
                 lv2-dev serdi sordi jalv jackd2 libjack-jackd2-dev
                 # checkbashisms, for the tarball's POSIX install.sh.
                 devscripts
+                # The app's test clicks its window; the package tests validate its menu entry
+                # and see install.sh keep an icon cache current.
+                xdotool desktop-file-utils appstream gtk-update-icon-cache
             )
             ;;
         display) packages+=(xvfb xauth) ;;
-        package) packages+=(lintian) ;;
+        package) packages+=(lintian desktop-file-utils appstream) ;;
         docs) packages+=(libbenchmark-dev python3 python3-matplotlib) ;;
         bench) packages+=(libbenchmark-dev xvfb xauth zam-plugins) ;;
         arm64)
             packages+=(
                 crossbuild-essential-arm64 qemu-user-static
-                # Linked by the plug-in, the tests and the benchmarks.
-                libfreetype-dev:arm64 libfontconfig-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
+                # Linked by the plug-in, the app, the tests and the benchmarks.
+                libasound2-dev:arm64 libfreetype-dev:arm64 libfontconfig-dev:arm64 zlib1g-dev:arm64 libpng-dev:arm64 libjpeg-dev:arm64
                 libgtest-dev:arm64 libbenchmark-dev:arm64
-                # Opened by the editor at run time (libX11's -dev brings libxcb too).
-                libx11-dev:arm64 libxext6:arm64 libxcursor1:arm64 libxinerama1:arm64 libxrandr2:arm64
+                # Opened at run time: by the editor (libX11's -dev brings libxcb
+                # too), and by the app when it looks for a JACK server.
+                libjack-jackd2-0:arm64 libx11-dev:arm64 libxext6:arm64 libxcursor1:arm64 libxinerama1:arm64 libxrandr2:arm64
             )
             if ! dpkg --print-foreign-architectures | grep -qx arm64; then
                 "${sudo_cmd[@]}" dpkg --add-architecture arm64

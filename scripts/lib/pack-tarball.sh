@@ -33,16 +33,19 @@ stage=$(mktemp -d "$out_dir/.tarball-stage.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 
 prefix="$stage/prefix"
-for component in plugin lv2 presets tool manual docs; do
+for component in plugin lv2 presets tool manual app docs; do
     "$cmake" --install "$build_dir" --component "$component" --prefix "$prefix" --strip >"$stage/install.log" \
         || { cat "$stage/install.log" >&2; exit 1; }
 done
 
 top="$stage/$name"
-mkdir -p "$top/presets"
+mkdir -p "$top/presets" "$top/desktop"
 mv "$prefix/lib/vst3/Q9R.vst3" "$prefix/lib/lv2/Q9R.lv2" "$prefix/lib/lv2/Q9R-presets.lv2" "$top/"
 mv "$prefix/share/vst3/presets/Tolvenmark/Q9R/"*.vstpreset "$top/presets/"
-mv "$prefix/bin/q9r-host" "$prefix/share/man/man1/q9r-host.1.gz" "$top/"
+mv "$prefix/bin/q9r-host" "$prefix/share/man/man1/q9r-host.1.gz" "$prefix/bin/q9r" "$prefix/share/man/man1/q9r.1.gz" "$top/"
+# The app's menu entry, icons and AppStream metadata, which install.sh puts
+# back where desktops look for them.
+mv "$prefix/share/applications/"*.desktop "$prefix/share/icons/hicolor/"*/apps/* "$prefix/share/metainfo/"*.xml "$top/desktop/"
 mv "$prefix/share/doc/q9r/copyright" "$top/"
 # The licence text, when the source tree has one at its top.
 if [[ -f "$source_dir/LICENSE" ]]; then

@@ -5,8 +5,10 @@
 # machine, and installed into a scratch root with dpkg's own
 # --instdir/--admindir (never into the system) its q9r-host renders through
 # its bundle and loads every preset it ships, and lilv finds its LV2 bundle
-# and lists as many LV2 presets as there are VST3 presets; removing it from
-# that root leaves none of its files behind.
+# and lists as many LV2 presets as there are VST3 presets, and the app q9r
+# runs; its menu entry and AppStream metadata pass their validators without a
+# warning, and every file is where docs/packaging.md's table puts it; removing
+# it from that root leaves none of its files behind.
 # Usage: debian-package.sh PATH/TO/cpack BUILD-DIR ARCH [EMULATOR...]
 # ARCH is Debian's name (amd64, arm64); a cross-built package's q9r-host runs
 # under EMULATOR.
@@ -35,7 +37,7 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -E "\.so$|bin/" | tee "$work/bina
 check "the package holds the VST3 library" grep -qx "./usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so" "$work/binaries"
 check "the package holds the LV2 library" grep -qx "./usr/lib/lv2/Q9R.lv2/libQ9R.so" "$work/binaries"
 dpkg-deb -x "$deb" "$work/contents"
-binaries=(usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so usr/lib/lv2/Q9R.lv2/libQ9R.so usr/bin/q9r-host)
+binaries=(usr/lib/vst3/Q9R.vst3/Contents/$vst3_folder/Q9R.so usr/lib/lv2/Q9R.lv2/libQ9R.so usr/bin/q9r-host usr/bin/q9r)
 for binary in "${binaries[@]}"; do
     if readelf -h "$work/contents/$binary" | grep -q "Machine: *.*$machine"; then
         pass "$binary is an $machine ELF file"
@@ -102,6 +104,31 @@ done
 echo "== lintian =="
 check "lintian finds no errors" lintian --fail-on error "$deb"
 
+echo "== the app's menu entry and metadata =="
+app_id=com.tolvenmark.Q9R
+# validated NAME COMMAND...: the validator succeeds and reports nothing (the
+# desktop entry's validator exits 0 on a warning) beyond AppStream's infos
+# and pedantic notes.
+validated() {
+    local name="$1" output status=0
+    shift
+    command -v "$1" >/dev/null || { fail "$name: $1 is not installed (scripts/install-deps.sh package)"; return; }
+    output=$("$@" 2>&1) || status=$?
+    if ((status == 0)) && ! grep -Eq '^(E|W): |: (error|warning): ' <<<"$output"; then
+        pass "$name"
+    else
+        fail "$name: exited $status: $output"
+    fi
+}
+validated "desktop-file-validate passes the menu entry" \
+    desktop-file-validate "$work/contents/usr/share/applications/$app_id.desktop"
+validated "appstreamcli passes the metadata and the entry it launches" \
+    appstreamcli validate-tree --no-net "$work/contents"
+# The PNG's width and height, big-endian in its header, match its folder's name.
+expect_same "the PNG icon is 256x256" \
+    "$(od -An -tu1 -j16 -N8 "$work/contents/usr/share/icons/hicolor/256x256/apps/$app_id.png" | tr -s ' ' | sed 's/^ //')" \
+    "0 0 1 0 0 0 1 0"
+
 echo "== apt resolves the dependencies =="
 (cd "$(dirname "$deb")" && apt-get install --simulate "./$(basename "$deb")" >"$work/apt.log" 2>&1) \
     || { cat "$work/apt.log"; give_up "apt cannot install the package"; }
@@ -121,6 +148,7 @@ dpkg_root=(dpkg --instdir="$root" --admindir="$admin" --log=/dev/null --force-no
 host=("${emulator[@]}" "$root/usr/bin/q9r-host")
 bundle="$root/usr/lib/vst3/Q9R.vst3"
 expect_output "the installed q9r-host tells its version" "." "${host[@]}" --version
+expect_output "the installed q9r tells its version" "^q9r [0-9]" "${emulator[@]}" "$root/usr/bin/q9r" --version
 expect_output "the installed q9r-host renders through the installed bundle" "level change" \
     "${host[@]}" render "$bundle" --sine 1000,-6 --seconds 1 --set Ratio=4 --set Threshold=-20
 
@@ -141,7 +169,9 @@ expect_same "lv2ls lists the installed plug-in" "$(LV2_PATH="$root/usr/lib/lv2" 
 lv2_presets=$(LV2_PATH="$root/usr/lib/lv2" lv2info urn:tolvenmark:q9r \
     | awk '/^\tPresets:/ { listing = 1; next } listing && $0 == "" { exit } listing { count++ } END { print count + 0 }')
 expect_same "LV2 presets lilv lists, as many as VST3 presets" "$lv2_presets" "${#presets[@]}"
-for file in share/man/man1/q9r-host.1.gz share/doc/q9r/copyright share/doc/q9r/changelog.Debian.gz; do
+for file in share/man/man1/q9r-host.1.gz share/man/man1/q9r.1.gz share/applications/$app_id.desktop \
+    share/icons/hicolor/scalable/apps/$app_id.svg share/icons/hicolor/256x256/apps/$app_id.png \
+    share/metainfo/$app_id.metainfo.xml share/doc/q9r/copyright share/doc/q9r/changelog.Debian.gz; do
     check "the package installs /usr/$file" test -s "$root/usr/$file"
 done
 

@@ -20,7 +20,7 @@ unpack_tarball "$pack" "$cmake" "$build_dir" "$files_dir" "$name" "$work"
 cd "$unpacked" || give_up "cannot enter $unpacked"
 elf_files=$(find . -type f -exec sh -c 'head -c 4 "$1" | grep -q "ELF"' sh {} \; -print | sed 's|^\./||' | sort)
 expect_same "the tarball's ELF files" "$(echo $elf_files)" \
-    "Q9R.lv2/libQ9R.so Q9R.vst3/Contents/${name##*-linux-}-linux/Q9R.so q9r-host"
+    "Q9R.lv2/libQ9R.so Q9R.vst3/Contents/${name##*-linux-}-linux/Q9R.so q9r q9r-host"
 for file in $elf_files; do
     check_portable_binary "$file" "$file"
 done
