@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each folder of source/ includes only from the folders below it: the engine
 # from nothing of ours, the processor from the engine, the editor from all of
-# them. The one exception is the processor's createEditor, which makes the
+# them; the app takes the processor and editor through JUCE's plug-in entry
+# point, and includes only the palette. The one exception is the processor's createEditor, which makes the
 # editor for the host.
 # Usage: source-layers.sh SOURCE-DIR
 set -uo pipefail
@@ -14,6 +15,7 @@ declare -A allowed=(
     [hostwindow]="hostwindow"
     [meter]="meter palette engine"
     [editor]="editor meter palette hostwindow processor engine"
+    [standalone]="standalone palette"
 )
 exception="processor/Q9RAudioProcessor.cpp:editor/Q9RAudioProcessorEditor.h"
 source "$(dirname "$0")/../support/cli-checks.sh"
