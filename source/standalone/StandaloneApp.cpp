@@ -110,15 +110,23 @@ void StandaloneApp::restorePluginState()
 
 void StandaloneApp::restoreWindowPosition()
 {
-    const auto missing = std::numeric_limits<int>::min();
-    const juce::Point<int> saved (settings->getIntValue (Keys::windowX, missing),
-                                  settings->getIntValue (Keys::windowY, missing));
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (saved);
+    // Back where it was when that place is still on a screen; compared, not
+    // measured, so that any number in the file is harmless.
+    if (settings->containsKey (Keys::windowX) && settings->containsKey (Keys::windowY))
+    {
+        const juce::Point<int> saved (settings->getIntValue (Keys::windowX), settings->getIntValue (Keys::windowY));
 
-    if (saved.x != missing && saved.y != missing && display != nullptr && display->userArea.contains (saved))
-        window->setTopLeftPosition (saved);
-    else
-        window->centreWithSize (window->getWidth(), window->getHeight());
+        for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        {
+            if (display.userArea.contains (saved))
+            {
+                window->setTopLeftPosition (saved);
+                return;
+            }
+        }
+    }
+
+    window->centreWithSize (window->getWidth(), window->getHeight());
 }
 
 void StandaloneApp::storeEverything()
