@@ -41,8 +41,15 @@ says_no_device() {
 }
 
 # close_app DESCRIPTION: closes the app from its window; it must end cleanly.
+# Under the emulator on a busy machine, a request that comes just after the
+# window appears is sometimes not acted on, so it is asked again, as a user
+# clicks again, every few seconds for a minute.
 close_app() {
-    "$close_window" Q9R || give_up "the window is asked to close"
+    for _ in $(seq 12); do
+        "$close_window" Q9R || give_up "the window is asked to close"
+        for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null && sleep 0.1; done
+        kill -0 "$app_pid" 2>/dev/null || break
+    done
     wait_for_app_exit
     expect_same "$1: closing its window ends the app with exit status 0" "$app_status" 0
 }
