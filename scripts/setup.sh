@@ -70,8 +70,8 @@ for file in "$stage"/share/icons/hicolor/*/apps/* "$stage"/share/metainfo/*; do
     install -D -m 644 "$file" "$data_dir/${file#"$stage/share/"}"
 done
 # The menu entry runs the app by its full path, which need not be on the PATH
-# the desktop starts with (root's is without it): quoted as the Desktop Entry
-# Specification asks, each backslash doubled as in any string value. Written
+# the desktop starts with (root's is without it): quoted as the desktop entry
+# format asks, each backslash doubled as in any string value. Written
 # beside the old entry and renamed over it.
 exec_value=$(printf '%s\n' "$bin_dir/q9r" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g' -e 's/\\/\\\\/g')
 for staged_entry in "$stage"/share/applications/*.desktop; do
